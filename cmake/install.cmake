@@ -1,0 +1,29 @@
+# Install rules, the CMake package (find_package(pxl) gives pxl::pxl and
+# pxl::pxlrt) and the pkg-config file.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS pxl pxlrt EXPORT pxlTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/pxl
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+set(PXL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pxl)
+install(EXPORT pxlTargets NAMESPACE pxl:: DESTINATION ${PXL_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/pxlConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/pxlConfig.cmake INSTALL_DESTINATION ${PXL_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/pxlConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/pxlConfig.cmake
+  ${PROJECT_BINARY_DIR}/pxlConfigVersion.cmake DESTINATION ${PXL_CMAKE_DIR})
+
+# The .pc file finds its prefix relative to where it is installed, so an
+# installed tree can be moved (or installed with --prefix) and still work.
+file(RELATIVE_PATH PXL_PC_TO_PREFIX
+  /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" PXL_PC_TO_PREFIX "${PXL_PC_TO_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/pxl.pc.in ${PROJECT_BINARY_DIR}/pxl.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/pxl.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

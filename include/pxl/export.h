@@ -1,0 +1,27 @@
+/* Symbol visibility and calling convention of the pxl exports. */
+#ifndef PXL_EXPORT_H
+#define PXL_EXPORT_H
+
+#if defined(_WIN32)
+#  if defined(PXL_BUILDING_LIBRARY)
+#    define PXL_API __declspec(dllexport)
+#  elif defined(PXL_STATIC)
+#    define PXL_API
+#  else
+#    define PXL_API __declspec(dllimport)
+#  endif
+
+#else
+#  define PXL_API __attribute__((visibility("default")))
+
+#endif
+
+#ifdef __cplusplus
+#  define PXL_EXTERN_C_BEGIN extern "C" {
+#  define PXL_EXTERN_C_END }
+#else
+#  define PXL_EXTERN_C_BEGIN
+#  define PXL_EXTERN_C_END
+#endif
+
+#endif /* PXL_EXPORT_H */

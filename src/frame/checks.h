@@ -1,0 +1,37 @@
+// The argument checks every conversion export runs, in their fixed order:
+// width, height, source stride, destination-row minimum, then the family's
+// own checks (pattern type, weights). Exports chain these helpers so the
+// order is written once.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/status.h"
+
+namespace pxl::frame {
+
+// Width, height and the two strides. `dstMinimum` is the smallest dstStride
+// one output row needs (64-bit so format minimums cannot overflow).
+constexpr Status checkGeometry(std::int32_t width, std::int32_t height,
+                               std::int32_t srcStride, std::int32_t dstStride,
+                               std::int64_t dstMinimum) noexcept {
+  if (width < 1) return errBadWidth;
+  if (height < 1) return errBadHeight;
+  if (srcStride < width) return errBadStride;
+  if (dstStride < dstMinimum) return errBadStride;
+  return statusOk;
+}
+
+// The common case of Bayer and white-balanced exports: one output byte (or
+// pel) per source pixel, so the destination minimum is the width itself.
+constexpr Status checkGeometry(std::int32_t width, std::int32_t height,
+                               std::int32_t srcStride,
+                               std::int32_t dstStride) noexcept {
+  return checkGeometry(width, height, srcStride, dstStride, width);
+}
+
+constexpr Status checkPatternType(std::int32_t patternType) noexcept {
+  return (patternType >= 0 && patternType <= 3) ? statusOk : errBadPatternType;
+}
+
+}  // namespace pxl::frame
