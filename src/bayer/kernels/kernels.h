@@ -1,0 +1,91 @@
+// Row kernels of the accelerated Bayer paths, and the table a path reads.
+//
+// A kernel converts rows and knows nothing about images, strides or
+// statuses. Every row argument points to the first byte of a row; `width`
+// is a byte (or pixel) count, a multiple of 8 and at least 16. A kernel
+// reads exactly bytes 0 .. width - 1 of each source row (bytes 0 .. 2 *
+// width - 1 of a slot pair) and writes exactly the row it produces, nothing
+// before or after it. No pointer needs any alignment.
+//
+// Every variant (scalar reference, SSE2, AVX2) computes the same bytes for
+// the same arguments. m(a, b) below is the rounded mean (a + b + 1) >> 1.
+//
+// The driver picks one table per call with kernelsFor() from the CPU
+// record it queried; tests may read the variant tables directly.
+#pragma once
+
+#include <cstdint>
+
+#include "pxl/pxlrt.h"
+
+namespace pxl::bayer::kernels {
+
+// Horizontal pass of one mosaic row: the colour sampled at even columns to
+// evenDst, the colour sampled at odd columns to oddDst.
+using SplitMosaicRow = void (*)(std::uint8_t* evenDst, std::uint8_t* oddDst,
+                                const std::uint8_t* src, std::int32_t width);
+
+// dst[i] = m(middle[i], m(outerA[i], outerB[i])).
+using BlendGreenRowsToScratch = void (*)(const std::uint8_t* outerA,
+                                         const std::uint8_t* outerB,
+                                         const std::uint8_t* middle, std::uint8_t* dst,
+                                         std::int32_t width);
+
+// dst[i] = (WR * red + WG * green + WB * blue) >> 8, the weights given as
+// W | W << 16 (both halves hold the weight). Each weight is at most 256 and
+// their sum at most 257, so the sum never exceeds 16 bits.
+//
+// greyscaleFromRows:              (blue, green, red, ...)
+// greyscaleFromRowsBlueAveraged:  (bluePair, green, red, ...), blue = m(bluePair[i], bluePair[width + i])
+// greyscaleFromRowsRedAveraged:   (redPair, green, blue, ...), red = m(redPair[i], redPair[width + i])
+using GreyscaleFromRows = void (*)(const std::uint8_t* first, const std::uint8_t* green,
+                                   const std::uint8_t* third, std::uint8_t* dst,
+                                   std::int32_t width, std::uint32_t redW,
+                                   std::uint32_t greenW, std::uint32_t blueW);
+
+// out[i] = m(middle[i], m(first[i], third[i])).
+using BlendGreenRows = void (*)(const std::uint8_t* first, const std::uint8_t* middle,
+                                const std::uint8_t* third, std::uint8_t* out,
+                                std::int32_t width);
+
+// out[i] = m(a[i], b[i]).
+using AverageRows = void (*)(const std::uint8_t* a, const std::uint8_t* b,
+                             std::uint8_t* out, std::int32_t width);
+
+// Packed pels from one row of each colour, `width` pels to out:
+// 16-bit: little-endian ((R & 0xF8) << 8) | ((G & 0xFC) << 3) | (B >> 3);
+// 32-bit: the bytes B, G, R, 0.
+// packRGB*Rows:              (red, green, blue, out, width)
+// packRGB*RowsBlueAveraged:  (red, green, blueSlots, out, width), blue averaged over the slot pair
+// packRGB*RowsRedAveraged:   (redSlots, green, blue, out, width), red averaged over the slot pair
+using PackRows = void (*)(const std::uint8_t* red, const std::uint8_t* green,
+                          const std::uint8_t* blue, std::uint8_t* out,
+                          std::int32_t width);
+
+struct KernelTable {
+  SplitMosaicRow splitMosaicRow;
+  BlendGreenRowsToScratch blendGreenRowsToScratch;
+  GreyscaleFromRows greyscaleFromRows;
+  GreyscaleFromRows greyscaleFromRowsBlueAveraged;
+  GreyscaleFromRows greyscaleFromRowsRedAveraged;
+  BlendGreenRows blendGreenRows;
+  AverageRows averageRows;
+  PackRows packRGB16Rows;
+  PackRows packRGB16RowsBlueAveraged;
+  PackRows packRGB16RowsRedAveraged;
+  PackRows packRGB32Rows;
+  PackRows packRGB32RowsBlueAveraged;
+  PackRows packRGB32RowsRedAveraged;
+};
+
+// The variants. The SSE2 table needs RT_CPU_PACKED_INTEGER, the AVX2 table
+// RT_CPU_AVX2 as well; the scalar table runs anywhere and is the reference.
+extern const KernelTable scalarKernels;
+extern const KernelTable sse2Kernels;
+extern const KernelTable avx2Kernels;
+
+// The widest table the record allows, or null when the packed-integer flag
+// is clear (the accelerated paths then decline).
+const KernelTable* kernelsFor(const rt_CpuFeatures& features) noexcept;
+
+}  // namespace pxl::bayer::kernels

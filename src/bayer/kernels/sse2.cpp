@@ -1,0 +1,11 @@
+// The SSE2 row kernels: 16 columns per step, and one 8-column step to
+// finish a row whose width is an odd multiple of 8.
+#include "bayer/kernels/kernel_set.h"
+#include "bayer/kernels/kernels.h"
+#include "bayer/kernels/steps128.h"
+
+namespace pxl::bayer::kernels {
+
+const KernelTable sse2Kernels = KernelSet<Steps128>::table;
+
+}  // namespace pxl::bayer::kernels
