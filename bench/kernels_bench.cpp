@@ -1,0 +1,89 @@
+// Per-kernel timings on one row of 1920 pixels (cache-resident rows), for
+// each variant the processor runs: what each step of a conversion costs.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bayer/kernels/kernels.h"
+
+namespace {
+
+using pxl::bayer::kernels::KernelTable;
+
+constexpr std::int32_t kWidth = 1920;
+
+// Rows start `offset` bytes after a 64-byte boundary.
+struct Rows {
+  explicit Rows(int offset) : inBytes(8 * kWidth + 128), outBytes(8 * kWidth + 128) {
+    std::mt19937 random(3);
+    for (auto& b : inBytes) b = static_cast<std::uint8_t>(random());
+    in = aligned(inBytes) + offset;
+    out = aligned(outBytes) + offset;
+  }
+  static std::uint8_t* aligned(std::vector<std::uint8_t>& v) {
+    const auto address = reinterpret_cast<std::uintptr_t>(v.data());
+    return v.data() + ((64 - address % 64) % 64);
+  }
+  const std::uint8_t* row(int n) const { return in + n * kWidth; }
+  std::vector<std::uint8_t> inBytes, outBytes;
+  std::uint8_t* in;
+  std::uint8_t* out;
+};
+
+using Call = void (*)(const KernelTable&, Rows&);
+
+void run(benchmark::State& state, const KernelTable* table, Call call) {
+  Rows rows(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    call(*table, rows);
+    benchmark::ClobberMemory();
+  }
+  state.counters["time/px"] = benchmark::Counter(
+      double(kWidth), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+constexpr std::uint32_t kW = 77u | 77u << 16;
+
+const std::pair<const char*, Call> kCalls[] = {
+    {"splitMosaicRow", [](const KernelTable& t, Rows& r) {
+       t.splitMosaicRow(r.out, r.out + kWidth, r.row(0), kWidth); }},
+    {"blendGreenRowsToScratch", [](const KernelTable& t, Rows& r) {
+       t.blendGreenRowsToScratch(r.row(0), r.row(1), r.row(2), r.out, kWidth); }},
+    {"averageRows", [](const KernelTable& t, Rows& r) {
+       t.averageRows(r.row(0), r.row(1), r.out, kWidth); }},
+    {"greyscaleFromRows", [](const KernelTable& t, Rows& r) {
+       t.greyscaleFromRows(r.row(0), r.row(1), r.row(2), r.out, kWidth, kW, kW, kW); }},
+    {"greyscaleFromRowsBlueAveraged", [](const KernelTable& t, Rows& r) {
+       t.greyscaleFromRowsBlueAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth, kW, kW, kW); }},
+    {"packRGB16Rows", [](const KernelTable& t, Rows& r) {
+       t.packRGB16Rows(r.row(0), r.row(1), r.row(2), r.out, kWidth); }},
+    {"packRGB16RowsRedAveraged", [](const KernelTable& t, Rows& r) {
+       t.packRGB16RowsRedAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth); }},
+    {"packRGB32Rows", [](const KernelTable& t, Rows& r) {
+       t.packRGB32Rows(r.row(0), r.row(1), r.row(2), r.out, kWidth); }},
+    {"packRGB32RowsRedAveraged", [](const KernelTable& t, Rows& r) {
+       t.packRGB32RowsRedAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth); }},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::pair<const char*, const KernelTable*> variants[] = {
+      {"scalar", &pxl::bayer::kernels::scalarKernels},
+      {"sse2", &pxl::bayer::kernels::sse2Kernels},
+      {"avx2", &pxl::bayer::kernels::avx2Kernels}};
+  for (const auto& [variant, table] : variants) {
+    if (std::string(variant) == "avx2" && !__builtin_cpu_supports("avx2")) continue;
+    for (const auto& [kernel, call] : kCalls)
+      benchmark::RegisterBenchmark((std::string(kernel) + "/" + variant).c_str(), run, table, call)
+          ->ArgName("offset")->Arg(0)->Arg(16)->Arg(1);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
