@@ -23,6 +23,9 @@ struct KernelSet {
   template <typename Step>
   static void walk(std::int32_t begin, std::int32_t end, Step&& step) {
     std::int32_t i = begin;
+    // Two wide steps per loop turn halve the loop overhead of the short
+    // kernels (the green blend is six instructions per step).
+#pragma GCC unroll 2
     for (; end - i >= S::widest; i += S::widest) step.template operator()<S::widest>(i);
     if constexpr (S::widest > 16) {
       if (end - i >= 16) {
