@@ -1,0 +1,56 @@
+// The row kernel of the white-balanced conversions: one output row of the
+// red, green, blue and intensity planes from a mosaic row and the two rows
+// that stand above and below it. It knows nothing of images, chunks or
+// strides; the driver (rows.h) picks the neighbour rows.
+//
+// For each column j, with l and r its left and right neighbour columns
+// (mirrored at the row's ends: l = 1 at column 0, r = width - 2 at the last
+// column; in a one-column row l = r = 0) and s_c(x) = min(255, (Gc * x) >> 8)
+// the balanced sample of colour c:
+//   own-colour site: own     = s_own(C[j])
+//                    green   = m(m(s_G(P[j]), s_G(N[j])), m(s_G(C[l]), s_G(C[r])))
+//                    missing = m(m(s_miss(P[l]), s_miss(N[l])), m(s_miss(P[r]), s_miss(N[r])))
+//   green site:      green   = s_G(C[j])
+//                    own     = m(s_own(C[l]), s_own(C[r]))
+//                    missing = m(s_miss(P[j]), s_miss(N[j]))
+// where P, C, N are the rows above, current and below, "own" is the colour
+// the row carries besides green (red in a red row) and "missing" the other
+// of red and blue. Each sample is balanced with the gain its position in the
+// formula names. Intensity is
+//   clamp((W_own * own + W_miss * missing + W_G * green) >> 8, 0, 255)
+// in 64-bit arithmetic with an arithmetic shift.
+#pragma once
+
+#include <cstdint>
+
+namespace pxl::whitebalance {
+
+// What a row needs besides its samples: where its own colour sits and the
+// scaled gains and weights of its three colours.
+struct BalancedRowRule {
+  bool ownColourFirst;  // own-colour sites at even columns, green at odd
+  std::int32_t ownGain, missingGain, greenGain;        // 0 .. 65536
+  std::int64_t ownWeight, missingWeight, greenWeight;  // -2^24 .. 2^24
+};
+
+// The three source rows of one output row; any two may be the same row.
+struct BalancedRowSource {
+  const std::uint8_t* above;
+  const std::uint8_t* row;
+  const std::uint8_t* below;
+};
+
+// The four destination rows, the colours by role in this row.
+struct BalancedRowPlanes {
+  std::uint8_t* own;
+  std::uint8_t* missing;
+  std::uint8_t* green;
+  std::uint8_t* intensity;
+};
+
+// Reads columns 0 .. width - 1 of the three source rows and writes the same
+// columns of the four planes; width >= 1. No allocation, no division.
+void demosaicBalancedRow(const BalancedRowRule& rule, const BalancedRowSource& source,
+                         std::int32_t width, const BalancedRowPlanes& planes) noexcept;
+
+}  // namespace pxl::whitebalance
