@@ -16,6 +16,8 @@ void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* 
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+  // Pictures to look at, written often: speed matters more than size.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   const png_int_32 rowStride = width * channels;
   if (png_image_write_to_stdio(&image, stream, 0, pixels, rowStride, nullptr) == 0)
     throw ToolError("cannot write PNG '" + target + "': " + image.message);

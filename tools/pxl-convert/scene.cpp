@@ -21,14 +21,6 @@ std::uint8_t grey(double value) {
 
 }  // namespace
 
-SceneLayout sceneLayout(std::int32_t width, std::int32_t height) {
-  SceneLayout layout;
-  layout.width = width;
-  layout.barRows = height / 2;
-  layout.rampRows = height / 8;
-  return layout;
-}
-
 Buffer renderScene(std::int32_t width, std::int32_t height) {
   const SceneLayout layout = sceneLayout(width, height);
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);

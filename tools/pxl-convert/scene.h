@@ -37,7 +37,9 @@ struct SceneLayout {
   }
 };
 
-SceneLayout sceneLayout(std::int32_t width, std::int32_t height);
+inline SceneLayout sceneLayout(std::int32_t width, std::int32_t height) {
+  return SceneLayout{width, height / 2, height / 8};
+}
 
 // The scene as interleaved R, G, B bytes, rows of 3 * width bytes with no
 // padding.
