@@ -6,7 +6,6 @@
 #include "input.h"
 #include "output_files.h"
 #include "packing.h"
-#include "portable.h"
 #include "run.h"
 #include "scene.h"
 #include "write_outputs.h"
@@ -82,7 +81,7 @@ Settings settingsFrom(const Options& o) {
   return settings;
 }
 
-void runConversion(const Options& o) {
+void runCommandLineConversion(const Options& o) {
   if (!o.format) throw usageError("--format is needed (" + formatNameList() + "; see --help)");
   const Conversion& conversion = chooseConversion(o, *o.format);
   const Settings settings = settingsFrom(o);
@@ -97,8 +96,7 @@ void runConversion(const Options& o) {
   OutputFiles files;
   if (o.saveInput) writeRaw(files, *o.saveInput, frameBytes.data(), frameBytes.size());
   if (o.out || o.time) {
-    const PortablePaths portable(o.portable);
-    const Buffer out = runTimed(conversion, frame, settings, o.time);
+    const Buffer out = runConversion(conversion, frame, settings, {o.portable, o.time});
     if (o.out && o.raw) writeRaw(files, *o.out, out.data(), out.size());
     else if (o.out) writePngs(files, *o.out, conversion.output, out, geometry);
   }

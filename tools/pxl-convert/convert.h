@@ -7,7 +7,7 @@
 
 namespace pxlconvert {
 
-void runConversion(const Options& options);
+void runCommandLineConversion(const Options& options);
 
 // The conversion settings of the command line (weights, gains, chunk and
 // arriving rows), defaults where an option is absent. Throws a usage error

@@ -11,7 +11,6 @@
 #include "output_files.h"
 #include "packing.h"
 #include "png_output.h"
-#include "portable.h"
 #include "run.h"
 #include "scene.h"
 #include "write_outputs.h"
@@ -138,7 +137,6 @@ void runDemo(const Options& o) {
   }
 
   std::map<std::pair<Format, std::int32_t>, Buffer> frames;
-  const PortablePaths portable(o.portable);
   for (const Conversion& c : allConversions()) {
     std::vector<std::int32_t> types{0};
     if (c.format == Format::bayer && c.fixedPatternType == kTyped) types = {0, 1, 2, 3};
@@ -148,7 +146,7 @@ void runDemo(const Options& o) {
       auto [slot, added] = frames.try_emplace({c.format, type});
       if (added) slot->second = packScene(scene, geometry);
       const Frame frame{geometry, slot->second.data()};
-      const Buffer out = runTimed(c, frame, settings, o.time);
+      const Buffer out = runConversion(c, frame, settings, {o.portable, o.time});
       const std::string stem = fileStem(c, type);
       for (const WrittenPicture& w :
            writePngs(files, (dir / (stem + ".png")).string(), c.output, out, geometry))

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     } else if (options.demoDir) {
       runDemo(options);
     } else {
-      runConversion(options);
+      runCommandLineConversion(options);
     }
     return 0;
   } catch (const ToolError& e) {
