@@ -28,8 +28,8 @@ struct Case {
 Case conversion(std::string format, std::string output, std::int32_t width, std::int32_t height,
                 std::int32_t patternType = 0, std::vector<std::string> options = {},
                 Parameters parameters = {}) {
-  return {std::move(format), std::move(output), width, height, patternType, std::move(options),
-          parameters};
+  return {std::move(format), std::move(output),  width,     height,
+          patternType,       std::move(options), parameters};
 }
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -49,8 +49,10 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
 }
 
 std::vector<std::string> frameArguments(const RawFrame& f) {
-  std::vector<std::string> args{"--in", "in.raw", "--format", f.format,
-                                "--width", std::to_string(f.width), "--height", std::to_string(f.height),
+  std::vector<std::string> args{"--in",     "in.raw",
+                                "--format", f.format,
+                                "--width",  std::to_string(f.width),
+                                "--height", std::to_string(f.height),
                                 "--stride", std::to_string(f.stride)};
   if (f.format == "bayer") args.insert(args.end(), {"--pattern", kPatterns[f.patternType]});
   return args;
@@ -72,9 +74,11 @@ TEST_P(ToolConversion, RawOutputIsTheLibrarysAndPngHoldsItsPictures) {
   const RawFrame frame = randomFrame(c.format, c.width, c.height, 3, c.patternType);
   writeFile(dir / "in.raw", frame.bytes);
   const std::vector<std::uint8_t> expected = libraryOutput(frame, c.output, c.parameters);
-  const std::vector<std::string> common = frameArguments(frame) + std::vector<std::string>{"--to", c.output} + c.options;
+  const std::vector<std::string> common =
+      frameArguments(frame) + std::vector<std::string>{"--to", c.output} + c.options;
 
-  const ToolRun raw = runTool(common + std::vector<std::string>{"--raw", "--out", "out.raw"}, dir.path());
+  const ToolRun raw =
+      runTool(common + std::vector<std::string>{"--raw", "--out", "out.raw"}, dir.path());
   ASSERT_EQ(raw.exitStatus, 0) << raw.err;
   EXPECT_EQ(raw.err, "");
   EXPECT_EQ(readFile(dir / "out.raw"), expected);
@@ -93,7 +97,8 @@ TEST_P(ToolConversion, RawOutputIsTheLibrarysAndPngHoldsItsPictures) {
   }
   // Nothing else is left in the directory: no temporary files.
   std::vector<std::string> left{"in.raw", "out.raw"};
-  left.insert(left.end(), files.begin(), files.begin() + static_cast<std::ptrdiff_t>(pictures.size()));
+  left.insert(left.end(), files.begin(),
+              files.begin() + static_cast<std::ptrdiff_t>(pictures.size()));
   std::sort(left.begin(), left.end());
   EXPECT_EQ(dir.entries(), left);
 }
@@ -103,18 +108,26 @@ std::vector<Case> allCases() {
   // YUV and RGB24: widths are pixels, a multiple of the 4-pixel uyyvyy group.
   for (const char* format : {"uyvy", "uyyvyy", "uyv", "rgb24"})
     for (const char* output : {"grey", "rgb"}) cases.push_back(conversion(format, output, 12, 5));
-  cases.push_back(conversion("rgb24", "grey", 9, 4, 0, {"--weights", "0.2,0.3,0.5"}, {{0.2, 0.3, 0.5}}));
+  cases.push_back(
+      conversion("rgb24", "grey", 9, 4, 0, {"--weights", "0.2,0.3,0.5"}, {{0.2, 0.3, 0.5}}));
 
   const Parameters balanced{{0.25, 0.5, 0.25}, {1.5, 1.0, 2.0}};
-  const std::vector<std::string> balancedOptions{"--weights", "0.25,0.5,0.25", "--gains", "1.5,1,2"};
+  const std::vector<std::string> balancedOptions{"--weights", "0.25,0.5,0.25", "--gains",
+                                                 "1.5,1,2"};
   for (std::int32_t t = 0; t < 4; ++t) {
     // Odd sizes: last column and row fall on the other phase.
-    cases.push_back(conversion("bayer", "grey", 13, 7, t, {"--weights", "0.25,0.5,0.25"}, {{0.25, 0.5, 0.25}}));
-    for (const char* output : {"rgb", "rgb565", "rgb32"}) cases.push_back(conversion("bayer", output, 13, 7, t));
+    cases.push_back(
+        conversion("bayer", "grey", 13, 7, t, {"--weights", "0.25,0.5,0.25"}, {{0.25, 0.5, 0.25}}));
+    for (const char* output : {"rgb", "rgb565", "rgb32"})
+      cases.push_back(conversion("bayer", output, 13, 7, t));
     cases.push_back(conversion("bayer", "rgbi", 13, 7, t, balancedOptions, balanced));
     // By chunks and while arriving the planes equal the whole-frame export's.
-    cases.push_back(conversion("bayer", "rgbi", 13, 7, t, balancedOptions + std::vector<std::string>{"--chunk-rows", "3"}, balanced));
-    cases.push_back(conversion("bayer", "rgbi", 13, 7, t, balancedOptions + std::vector<std::string>{"--arriving", "3"}, balanced));
+    cases.push_back(conversion("bayer", "rgbi", 13, 7, t,
+                               balancedOptions + std::vector<std::string>{"--chunk-rows", "3"},
+                               balanced));
+    cases.push_back(conversion("bayer", "rgbi", 13, 7, t,
+                               balancedOptions + std::vector<std::string>{"--arriving", "3"},
+                               balanced));
   }
   for (const char* rows : {"2", "4", "7", "100"})
     cases.push_back(conversion("bayer", "rgbi", 11, 7, 2, {"--chunk-rows", rows}));
@@ -126,7 +139,8 @@ std::vector<Case> allCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFormatAndOutput, ToolConversion, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(EachFormatAndOutput, ToolConversion, testing::ValuesIn(allCases()),
+                         caseName);
 
 // --portable vetoes the accelerated paths, so its output is the library's
 // with every typed export vetoed; without it, the library's with none.
@@ -139,8 +153,12 @@ TEST(ToolPortable, MatchesTheLibraryWithAndWithoutTheVeto) {
     writeFile(dir / "in.raw", frame.bytes);
     const std::vector<std::string> args =
         frameArguments(frame) + std::vector<std::string>{"--to", output, "--raw"};
-    ASSERT_EQ(runTool(args + std::vector<std::string>{"--out", "fast.raw"}, dir.path()).exitStatus, 0);
-    ASSERT_EQ(runTool(args + std::vector<std::string>{"--portable", "--out", "portable.raw"}, dir.path()).exitStatus, 0);
+    ASSERT_EQ(runTool(args + std::vector<std::string>{"--out", "fast.raw"}, dir.path()).exitStatus,
+              0);
+    ASSERT_EQ(
+        runTool(args + std::vector<std::string>{"--portable", "--out", "portable.raw"}, dir.path())
+            .exitStatus,
+        0);
     EXPECT_EQ(readFile(dir / "fast.raw"), libraryOutput(frame, output));
     const std::vector<std::string> names = typedExportNames();
     const pxltest::HookRecorder veto(std::set<std::string>(names.begin(), names.end()));

@@ -69,7 +69,8 @@ TEST_F(ToolDemo, IndexNamesEveryExportAndEveryPicture) {
 
   std::set<std::string> linked;
   const std::regex href("href=\"([^\"]+)\"");
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), href); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), href); it != std::sregex_iterator();
+       ++it)
     linked.insert((*it)[1].str());
   const std::vector<std::string> files = pngFiles();
   EXPECT_EQ(linked, std::set<std::string>(files.begin(), files.end()));
@@ -110,14 +111,17 @@ TEST_F(ToolDemo, ColourBarsShowTheScenesColours) {
       std::array<double, 3> sum{};
       int pixels = 0;
       for (std::int32_t y = 1; y < layout.barRows - 2; ++y)
-        for (std::int32_t x = layout.barStart(bar) + kMargin; x < layout.barStart(bar + 1) - kMargin; ++x) {
+        for (std::int32_t x = layout.barStart(bar) + kMargin;
+             x < layout.barStart(bar + 1) - kMargin; ++x) {
           ++pixels;
           for (int c = 0; c < channels; ++c)
-            sum[static_cast<std::size_t>(c)] += image.pixels[static_cast<std::size_t>((y * kWidth + x) * channels + c)];
+            sum[static_cast<std::size_t>(c)] +=
+                image.pixels[static_cast<std::size_t>((y * kWidth + x) * channels + c)];
         }
       ASSERT_GT(pixels, 0);
       for (int c = 0; c < channels; ++c)
-        EXPECT_NEAR(sum[static_cast<std::size_t>(c)] / pixels, expected[static_cast<std::size_t>(c)], kTolerance)
+        EXPECT_NEAR(sum[static_cast<std::size_t>(c)] / pixels,
+                    expected[static_cast<std::size_t>(c)], kTolerance)
             << "channel " << c;
     }
     ++checked;
@@ -140,12 +144,14 @@ TEST_F(ToolDemo, ChunkedArrivingAndUntypedPicturesEqualTheWholeFrameOnes) {
       {"bayer-gbrg-rgbi-chunks-untyped.png", "bayer-gbrg-rgbi.png"},
       {"bayer-gbrg-rgbi-arriving-untyped.png", "bayer-gbrg-rgbi.png"},
   };
-  for (const auto& [a, b] : same) EXPECT_EQ(picture(a).pixels, picture(b).pixels) << a << " vs " << b;
+  for (const auto& [a, b] : same)
+    EXPECT_EQ(picture(a).pixels, picture(b).pixels) << a << " vs " << b;
   for (const char* pattern : {"grbg", "rggb", "bggr", "gbrg"})
     for (const char* mode : {"chunks", "arriving"})
       for (const char* plane : {"", "-intensity"}) {
         const std::string stem = std::string("bayer-") + pattern + "-rgbi";
-        EXPECT_EQ(picture(stem + "-" + mode + plane + ".png").pixels, picture(stem + plane + ".png").pixels)
+        EXPECT_EQ(picture(stem + "-" + mode + plane + ".png").pixels,
+                  picture(stem + plane + ".png").pixels)
             << stem << " " << mode << plane;
       }
 }

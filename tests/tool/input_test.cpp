@@ -1,8 +1,7 @@
 // Reading frames from standard input and files, --time and --help.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -13,8 +12,13 @@ namespace tooltest {
 namespace {
 
 std::vector<std::string> bayerFrame(const RawFrame& f, const std::string& in) {
-  return {"--in", in, "--format", "bayer", "--pattern", "bggr", "--width", std::to_string(f.width),
-          "--height", std::to_string(f.height), "--to", "rgb", "--raw"};
+  return {"--in",      in,
+          "--format",  "bayer",
+          "--pattern", "bggr",
+          "--width",   std::to_string(f.width),
+          "--height",  std::to_string(f.height),
+          "--to",      "rgb",
+          "--raw"};
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -42,16 +46,24 @@ TEST(ToolInput, StandardInputGivesOneFrameToEachRun) {
   stream.insert(stream.end(), second.bytes.begin(), second.bytes.end());
   writeFile(dir / "frames.raw", stream);
   const FileDescriptor input(dir / "frames.raw");
-  ASSERT_EQ(runTool(bayerFrame(first, "-") + std::vector<std::string>{"--out", "1.raw"}, dir.path(), input.get()).exitStatus, 0);
-  ASSERT_EQ(runTool(bayerFrame(second, "-") + std::vector<std::string>{"--out", "2.raw"}, dir.path(), input.get()).exitStatus, 0);
+  ASSERT_EQ(runTool(bayerFrame(first, "-") + std::vector<std::string>{"--out", "1.raw"}, dir.path(),
+                    input.get())
+                .exitStatus,
+            0);
+  ASSERT_EQ(runTool(bayerFrame(second, "-") + std::vector<std::string>{"--out", "2.raw"},
+                    dir.path(), input.get())
+                .exitStatus,
+            0);
   EXPECT_EQ(readFile(dir / "1.raw"), libraryOutput(first, "rgb"));
   EXPECT_EQ(readFile(dir / "2.raw"), libraryOutput(second, "rgb"));
 
   // The stream is now empty: a third run finds no frame.
-  const ToolRun third = runTool(bayerFrame(first, "-") + std::vector<std::string>{"--out", "3.raw"}, dir.path(), input.get());
+  const ToolRun third = runTool(bayerFrame(first, "-") + std::vector<std::string>{"--out", "3.raw"},
+                                dir.path(), input.get());
   EXPECT_EQ(third.exitStatus, 1);
-  EXPECT_EQ(third.err, "pxl-convert: standard input ends after 0 bytes, but a 10x5 bayer bggr, "
-                       "stride 10 frame needs 50 bytes\n");
+  EXPECT_EQ(third.err,
+            "pxl-convert: standard input ends after 0 bytes, but a 10x5 bayer bggr, "
+            "stride 10 frame needs 50 bytes\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "3.raw"));
 }
 
@@ -61,14 +73,17 @@ TEST(ToolInput, BytesAfterTheFrameAreIgnored) {
   std::vector<unsigned char> longer = frame.bytes;
   longer.resize(longer.size() + 7, 0xEE);
   writeFile(dir / "in.raw", longer);
-  ASSERT_EQ(runTool(bayerFrame(frame, "in.raw") + std::vector<std::string>{"--out", "out.raw"}, dir.path()).exitStatus, 0);
+  ASSERT_EQ(runTool(bayerFrame(frame, "in.raw") + std::vector<std::string>{"--out", "out.raw"},
+                    dir.path())
+                .exitStatus,
+            0);
   EXPECT_EQ(readFile(dir / "out.raw"), libraryOutput(frame, "rgb"));
 }
 
 TEST(ToolTime, PrintsMedianAndThroughputAndWritesOnlyWhatIsAsked) {
   const TempDir dir;
-  const ToolRun timed = runTool({"--format", "bayer", "--pattern", "rggb", "--width", "64", "--height", "32",
-                                 "--to", "rgb32", "--time"},
+  const ToolRun timed = runTool({"--format", "bayer", "--pattern", "rggb", "--width", "64",
+                                 "--height", "32", "--to", "rgb32", "--time"},
                                 dir.path());
   ASSERT_EQ(timed.exitStatus, 0) << timed.err;
   EXPECT_EQ(timed.err, "");
@@ -85,9 +100,9 @@ TEST(ToolHelp, DescribesTheOptions) {
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: pxl-convert", 0), 0u);
-  for (const char* option : {"--in", "--format", "--width", "--height", "--stride", "--pattern", "--to",
-                             "--out", "--raw", "--weights", "--gains", "--chunk-rows", "--arriving",
-                             "--portable", "--time", "--demo", "--save-input"})
+  for (const char* option : {"--in", "--format", "--width", "--height", "--stride", "--pattern",
+                             "--to", "--out", "--raw", "--weights", "--gains", "--chunk-rows",
+                             "--arriving", "--portable", "--time", "--demo", "--save-input"})
     EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 

@@ -1,6 +1,5 @@
 #include "library_outputs.h"
 
-
 #include <stdexcept>
 
 #include "pxl/pxl.h"
@@ -37,29 +36,42 @@ std::vector<std::uint8_t> libraryOutput(const RawFrame& f, const std::string& ou
   const std::uint8_t* src = f.bytes.data();
   const auto& [wr, wg, wb] = p.weights;
   const auto& [gr, gg, gb] = p.gains;
-  const std::int32_t bytes = output == "grey" ? 1 : output == "rgb" ? 3 : output == "rgb565" ? 2 : 4;
+  const std::int32_t bytes = output == "grey"     ? 1
+                             : output == "rgb"    ? 3
+                             : output == "rgb565" ? 2
+                                                  : 4;
   std::vector<std::uint8_t> out(static_cast<std::size_t>(n * bytes), 0);
   std::uint8_t* d = out.data();
   std::uint32_t status = 0xFFFFFFFFu;
   const std::int32_t rb = f.rowBytes();
-  if (f.format == "uyvy" && output == "grey") status = pxl_convertUYVYToGreyscale(rb, h, src, s, d, w);
-  if (f.format == "uyyvyy" && output == "grey") status = pxl_convertUYYVYYToGreyscale(rb, h, src, s, d, w);
-  if (f.format == "uyv" && output == "grey") status = pxl_convertUYVToGreyscale(rb, h, src, s, d, w);
+  if (f.format == "uyvy" && output == "grey")
+    status = pxl_convertUYVYToGreyscale(rb, h, src, s, d, w);
+  if (f.format == "uyyvyy" && output == "grey")
+    status = pxl_convertUYYVYYToGreyscale(rb, h, src, s, d, w);
+  if (f.format == "uyv" && output == "grey")
+    status = pxl_convertUYVToGreyscale(rb, h, src, s, d, w);
   if (f.format == "rgb24" && output == "grey")
     status = pxl_convertRGB24ToGreyscale(rb, h, src, s, wr, wg, wb, d, w);
-  if (f.format == "uyvy" && output == "rgb") status = pxl_convertUYVYToRGB(rb, h, src, s, d, d + n, d + 2 * n, w);
+  if (f.format == "uyvy" && output == "rgb")
+    status = pxl_convertUYVYToRGB(rb, h, src, s, d, d + n, d + 2 * n, w);
   if (f.format == "uyyvyy" && output == "rgb")
     status = pxl_convertUYYVYYToRGB(rb, h, src, s, d, d + n, d + 2 * n, w);
-  if (f.format == "uyv" && output == "rgb") status = pxl_convertUYVToRGB(rb, h, src, s, d, d + n, d + 2 * n, w);
-  if (f.format == "rgb24" && output == "rgb") status = pxl_convertRGB24ToRGB(rb, h, src, s, d, d + n, d + 2 * n, w);
+  if (f.format == "uyv" && output == "rgb")
+    status = pxl_convertUYVToRGB(rb, h, src, s, d, d + n, d + 2 * n, w);
+  if (f.format == "rgb24" && output == "rgb")
+    status = pxl_convertRGB24ToRGB(rb, h, src, s, d, d + n, d + 2 * n, w);
   if (f.format == "bayer") {
     const std::int32_t t = f.patternType;
-    if (output == "grey") status = pxl_convertBayer8ToGreyscaleTyped(w, h, src, s, t, wr, wg, wb, d, w);
-    if (output == "rgb") status = pxl_convertBayer8ToRGBTyped(w, h, src, s, t, d, d + n, d + 2 * n, w);
+    if (output == "grey")
+      status = pxl_convertBayer8ToGreyscaleTyped(w, h, src, s, t, wr, wg, wb, d, w);
+    if (output == "rgb")
+      status = pxl_convertBayer8ToRGBTyped(w, h, src, s, t, d, d + n, d + 2 * n, w);
     if (output == "rgb565")
-      status = pxl_convertBayer8ToPacked16Typed(w, h, src, s, t, reinterpret_cast<std::uint16_t*>(d), w);
+      status =
+          pxl_convertBayer8ToPacked16Typed(w, h, src, s, t, reinterpret_cast<std::uint16_t*>(d), w);
     if (output == "rgb32")
-      status = pxl_convertBayer8ToPacked32Typed(w, h, src, s, t, reinterpret_cast<std::uint32_t*>(d), w);
+      status =
+          pxl_convertBayer8ToPacked32Typed(w, h, src, s, t, reinterpret_cast<std::uint32_t*>(d), w);
     if (output == "rgbi")
       status = pxl_convertBayer8ToWhiteBalancedRGBITyped(w, h, src, s, t, gr, gg, gb, wr, wg, wb, d,
                                                          d + n, d + 2 * n, d + 3 * n, w);
@@ -86,13 +98,16 @@ std::vector<Picture> picturesOf(const std::string& output, const std::vector<std
   }
   if (output == "grey") return {Picture{1, b}};
   if (output == "rgbi")
-    return {rgb, Picture{1, std::vector<std::uint8_t>(b.begin() + 3 * static_cast<std::ptrdiff_t>(n), b.end())}};
+    return {rgb, Picture{1, std::vector<std::uint8_t>(
+                                b.begin() + 3 * static_cast<std::ptrdiff_t>(n), b.end())}};
   return {rgb};
 }
 
 std::vector<std::string> typedExportNames() {
-  return {"pxl_convertBayer8ToGreyscaleTyped", "pxl_convertBayer8ToRGBTyped",
-          "pxl_convertBayer8ToPacked16Typed", "pxl_convertBayer8ToPacked32Typed",
+  return {"pxl_convertBayer8ToGreyscaleTyped",
+          "pxl_convertBayer8ToRGBTyped",
+          "pxl_convertBayer8ToPacked16Typed",
+          "pxl_convertBayer8ToPacked32Typed",
           "pxl_convertBayer8ToWhiteBalancedRGBITyped",
           "pxl_convertBayer8ToWhiteBalancedRGBITypedChunk"};
 }

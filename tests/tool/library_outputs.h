@@ -12,8 +12,8 @@
 namespace tooltest {
 
 struct RawFrame {
-  std::string format;  // uyvy, uyyvyy, uyv, rgb24, bayer
-  std::int32_t width = 0;   // pixels
+  std::string format;      // uyvy, uyyvyy, uyv, rgb24, bayer
+  std::int32_t width = 0;  // pixels
   std::int32_t height = 0;
   std::int32_t stride = 0;  // bytes
   std::int32_t patternType = 0;

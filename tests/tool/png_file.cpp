@@ -15,7 +15,8 @@ PngImage readPng(const std::filesystem::path& path) {
     throw std::runtime_error("libpng cannot read " + path.string() + ": " + image.message);
   PngImage result;
   const bool colour = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
-  if ((image.format & (PNG_FORMAT_FLAG_ALPHA | PNG_FORMAT_FLAG_LINEAR | PNG_FORMAT_FLAG_COLORMAP)) != 0) {
+  if ((image.format &
+       (PNG_FORMAT_FLAG_ALPHA | PNG_FORMAT_FLAG_LINEAR | PNG_FORMAT_FLAG_COLORMAP)) != 0) {
     png_image_free(&image);
     throw std::runtime_error(path.string() + " is not an 8-bit greyscale or RGB PNG");
   }

@@ -10,7 +10,7 @@ namespace tooltest {
 struct PngImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  int channels = 0;  // 1 greyscale, 3 RGB, as stored in the file
+  int channels = 0;                  // 1 greyscale, 3 RGB, as stored in the file
   std::vector<std::uint8_t> pixels;  // rows without padding, 8 bits per channel
 };
 

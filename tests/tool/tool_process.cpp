@@ -51,7 +51,8 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem
   pointers.push_back(nullptr);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, PXL_CONVERT_PATH, &actions, nullptr, pointers.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, PXL_CONVERT_PATH, &actions, nullptr, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " PXL_CONVERT_PATH);
   int status = 0;
@@ -91,7 +92,8 @@ std::vector<unsigned char> readFile(const std::filesystem::path& path) {
 
 void writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 

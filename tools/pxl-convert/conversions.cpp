@@ -15,15 +15,15 @@ std::span<const Conversion> allConversions() {
   static const std::vector<Conversion> table = [] {
     std::vector<Conversion> all;
     for (const auto family : {
-             yuvGreyscaleConversions,
+           yuvGreyscaleConversions,
 #if PXL_CONVERT_YUV_COLOUR
-             yuvColourConversions,
+               yuvColourConversions,
 #endif
 #if PXL_CONVERT_BAYER
-             bayerConversions,
+               bayerConversions,
 #endif
 #if PXL_CONVERT_WHITE_BALANCED
-             whiteBalancedConversions,
+               whiteBalancedConversions,
 #endif
          })
       for (const Conversion& c : family()) all.push_back(c);

@@ -21,7 +21,7 @@ enum class Mode { whole, chunks, arriving };
 struct Settings {
   std::array<double, 3> weights{0.299, 0.587, 0.114};  // red, green, blue
   std::array<double, 3> gains{1.0, 1.0, 1.0};          // red, green, blue
-  std::int32_t chunkRows = 0;     // Mode::chunks: rows per chunk, at least 2
+  std::int32_t chunkRows = 0;                          // Mode::chunks: rows per chunk, at least 2
   std::int32_t arrivingRows = 0;  // Mode::arriving: rows per update, at least 1
 };
 
@@ -35,7 +35,8 @@ struct Job {
   const char* exportName;  // of the conversion, for messages
 
   std::uint8_t* plane(int index) const {
-    return out + static_cast<std::size_t>(index) * static_cast<std::size_t>(frame.geometry.pixels());
+    return out +
+           static_cast<std::size_t>(index) * static_cast<std::size_t>(frame.geometry.pixels());
   }
 };
 

@@ -1,8 +1,9 @@
-// Bayer mosaics demosaiced to greyscale, planar RGB and packed pels.
+// Bayer mosaics demosaiced to greyscale, planar RGB and packed pels. The
+// untyped exports share their signatures with the YUV family's.
 #include <array>
 
-#include "conversions.h"
 #include "pxl/bayer.h"
+#include "runners.h"
 
 namespace pxlconvert {
 namespace {
@@ -15,27 +16,12 @@ void greyTyped(const Job& job) {
               job.exportName);
 }
 
-void greyUntyped(const Job& job) {
-  const FrameGeometry& g = job.frame.geometry;
-  const auto& w = job.settings.weights;
-  checkStatus(pxl_convertBayer8ToGreyscale(g.width, g.height, job.frame.data, g.stride, w[0],
-                                           w[1], w[2], job.out, g.width),
-              job.exportName);
-}
-
 void rgbTyped(const Job& job) {
   const FrameGeometry& g = job.frame.geometry;
-  checkStatus(pxl_convertBayer8ToRGBTyped(g.width, g.height, job.frame.data, g.stride,
-                                          g.patternType, job.plane(0), job.plane(1),
-                                          job.plane(2), g.width),
-              job.exportName);
-}
-
-void rgbUntyped(const Job& job) {
-  const FrameGeometry& g = job.frame.geometry;
-  checkStatus(pxl_convertBayer8ToRGB(g.width, g.height, job.frame.data, g.stride, job.plane(0),
-                                     job.plane(1), job.plane(2), g.width),
-              job.exportName);
+  checkStatus(
+      pxl_convertBayer8ToRGBTyped(g.width, g.height, job.frame.data, g.stride, g.patternType,
+                                  job.plane(0), job.plane(1), job.plane(2), g.width),
+      job.exportName);
 }
 
 // The packed exports write pels of 16 or 32 bits; dstStride counts pels.
@@ -52,11 +38,11 @@ constexpr std::array<Conversion, 6> kConversions{{
     {Format::bayer, Output::grey, Mode::whole, kTyped, true, false,
      "pxl_convertBayer8ToGreyscaleTyped", greyTyped},
     {Format::bayer, Output::grey, Mode::whole, 0, true, false, "pxl_convertBayer8ToGreyscale",
-     greyUntyped},
+     toWeightedGrey<pxl_convertBayer8ToGreyscale>},
     {Format::bayer, Output::rgb, Mode::whole, kTyped, false, false, "pxl_convertBayer8ToRGBTyped",
      rgbTyped},
     {Format::bayer, Output::rgb, Mode::whole, 0, false, false, "pxl_convertBayer8ToRGB",
-     rgbUntyped},
+     toPlanes<pxl_convertBayer8ToRGB>},
     {Format::bayer, Output::rgb565, Mode::whole, kTyped, false, false,
      "pxl_convertBayer8ToPacked16Typed", packed<std::uint16_t, pxl_convertBayer8ToPacked16Typed>},
     {Format::bayer, Output::rgb32, Mode::whole, kTyped, false, false,

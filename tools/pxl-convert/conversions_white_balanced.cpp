@@ -60,8 +60,8 @@ void byChunks(const Job& job) {
           k[2], w[0], w[1], w[2], r, gr, b, i, g.width);
     else
       status = pxl_convertBayer8ToWhiteBalancedRGBIChunk(g.width, n, src, above, below, g.stride,
-                                                         k[0], k[1], k[2], w[0], w[1], w[2], r,
-                                                         gr, b, i, g.width);
+                                                         k[0], k[1], k[2], w[0], w[1], w[2], r, gr,
+                                                         b, i, g.width);
     checkStatus(status, job.exportName);
   }
 }

@@ -1,23 +1,11 @@
-// Planar RGB from packed YUV and RGB24 rows. The library's `width` counts
-// source bytes: the tool passes the packed row length.
+// Planar RGB from packed YUV and RGB24 rows.
 #include <array>
 
-#include "conversions.h"
 #include "pxl/yuv.h"
+#include "runners.h"
 
 namespace pxlconvert {
 namespace {
-
-using ToPlanes = std::uint32_t (*)(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t,
-                                   std::uint8_t*, std::uint8_t*, std::uint8_t*, std::int32_t);
-
-template <ToPlanes convert>
-void toPlanes(const Job& job) {
-  const FrameGeometry& g = job.frame.geometry;
-  checkStatus(convert(g.rowBytes, g.height, job.frame.data, g.stride, job.plane(0), job.plane(1),
-                      job.plane(2), g.width),
-              job.exportName);
-}
 
 constexpr std::array<Conversion, 4> kConversions{{
     {Format::uyvy, Output::rgb, Mode::whole, kTyped, false, false, "pxl_convertUYVYToRGB",

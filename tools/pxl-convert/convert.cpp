@@ -18,20 +18,18 @@ constexpr std::int32_t kSceneHeight = 720;
 
 // "--format uyvy offers --to grey or rgb, not rgb565".
 [[noreturn]] void notOffered(Format format, Output output) {
-  std::vector<Output> offered;
+  std::vector<std::string> offered;
   for (const Conversion& c : allConversions())
     if (c.format == format && c.mode == Mode::whole &&
-        std::find(offered.begin(), offered.end(), c.output) == offered.end())
-      offered.push_back(c.output);
-  std::string list;
-  for (std::size_t i = 0; i < offered.size(); ++i)
-    list += std::string(i == 0 ? "" : i + 1 == offered.size() ? " or " : ", ") + infoOf(offered[i]).name;
-  throw usageError("--format " + std::string(infoOf(format).name) + " offers --to " + list +
-                   ", not " + infoOf(output).name);
+        std::find(offered.begin(), offered.end(), infoOf(c.output).name) == offered.end())
+      offered.push_back(infoOf(c.output).name);
+  throw usageError("--format " + std::string(infoOf(format).name) + " offers --to " +
+                   nameList(offered) + ", not " + infoOf(output).name);
 }
 
 Mode modeFrom(const Options& o) {
-  if (o.chunkRows && o.arrivingRows) throw usageError("--chunk-rows and --arriving exclude each other");
+  if (o.chunkRows && o.arrivingRows)
+    throw usageError("--chunk-rows and --arriving exclude each other");
   if (o.chunkRows) return Mode::chunks;
   if (o.arrivingRows) return Mode::arriving;
   return Mode::whole;
@@ -90,15 +88,18 @@ void runCommandLineConversion(const Options& o) {
     throw usageError("nothing to do: give --out FILE, --time or --save-input FILE");
   const FrameGeometry geometry = geometryFrom(o, *o.format);
 
-  const Buffer frameBytes = o.in ? readFrame(*o.in, geometry)
-                                 : packScene(renderScene(geometry.width, geometry.height), geometry);
+  const Buffer frameBytes = o.in
+                                ? readFrame(*o.in, geometry)
+                                : packScene(renderScene(geometry.width, geometry.height), geometry);
   const Frame frame{geometry, frameBytes.data()};
   OutputFiles files;
   if (o.saveInput) writeRaw(files, *o.saveInput, frameBytes.data(), frameBytes.size());
   if (o.out || o.time) {
     const Buffer out = runConversion(conversion, frame, settings, {o.portable, o.time});
-    if (o.out && o.raw) writeRaw(files, *o.out, out.data(), out.size());
-    else if (o.out) writePngs(files, *o.out, conversion.output, out, geometry);
+    if (o.out && o.raw)
+      writeRaw(files, *o.out, out.data(), out.size());
+    else if (o.out)
+      writePngs(files, *o.out, conversion.output, out, geometry);
   }
   files.commit();
 }

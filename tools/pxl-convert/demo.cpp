@@ -33,10 +33,14 @@ struct IndexEntry {
 
 void rejectSingleConversionOptions(const Options& o) {
   const std::pair<bool, const char*> single[] = {
-      {o.in.has_value(), "--in"},         {o.out.has_value(), "--out"},
-      {o.format.has_value(), "--format"}, {o.to.has_value(), "--to"},
-      {o.pattern.has_value(), "--pattern"}, {o.stride.has_value(), "--stride"},
-      {o.raw, "--raw"},                   {o.saveInput.has_value(), "--save-input"},
+      {o.in.has_value(), "--in"},
+      {o.out.has_value(), "--out"},
+      {o.format.has_value(), "--format"},
+      {o.to.has_value(), "--to"},
+      {o.pattern.has_value(), "--pattern"},
+      {o.stride.has_value(), "--stride"},
+      {o.raw, "--raw"},
+      {o.saveInput.has_value(), "--save-input"},
   };
   for (const auto& [given, name] : single)
     if (given) throw usageError(std::string(name) + " does not apply to --demo");
@@ -53,11 +57,13 @@ std::string fileStem(const Conversion& c, std::int32_t patternType) {
   return stem;
 }
 
+// "the scene as 8-bit Bayer mosaic (rggb), shown as the intensity plane,
+// converted by chunks of 45 rows".
 std::string describe(const Conversion& c, std::int32_t patternType, const Settings& settings,
                      const std::string& pictureContent) {
-  std::string text = infoOf(c.format).description;
+  std::string text = std::string("the scene as ") + infoOf(c.format).description;
   if (c.format == Format::bayer) text += std::string(" (") + patternName(patternType) + ")";
-  text += " of the scene: " + pictureContent;
+  text += ", shown as " + pictureContent;
   if (c.mode == Mode::chunks)
     text += ", converted by chunks of " + std::to_string(settings.chunkRows) + " rows";
   if (c.mode == Mode::arriving)
@@ -73,11 +79,20 @@ std::string htmlEscaped(const std::string& text) {
   std::string out;
   for (char ch : text) {
     switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += ch;
     }
   }
   return out;

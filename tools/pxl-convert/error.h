@@ -24,9 +24,7 @@ class ToolError : public std::runtime_error {
 };
 
 // A mistake on the command line.
-inline ToolError usageError(const std::string& message) {
-  return ToolError(message, kExitUsage);
-}
+inline ToolError usageError(const std::string& message) { return ToolError(message, kExitUsage); }
 
 // "<what>: <strerror(errno)>" for a failed system call.
 std::string withSystemError(const std::string& what, int errorNumber);

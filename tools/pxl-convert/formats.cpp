@@ -23,15 +23,11 @@ constexpr std::array<OutputInfo, 5> kOutputs{{
 
 constexpr std::array<const char*, kPatternTypes> kPatternNames{"grbg", "rggb", "bggr", "gbrg"};
 
-// "a, b, c or d".
 template <typename Item>
-std::string nameList(std::span<const Item> items, auto&& nameOf) {
-  std::string list;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) list += i + 1 == items.size() ? " or " : ", ";
-    list += nameOf(items[i]);
-  }
-  return list;
+std::vector<std::string> namesOf(std::span<const Item> items, auto&& nameOf) {
+  std::vector<std::string> names;
+  for (const Item& item : items) names.push_back(nameOf(item));
+  return names;
 }
 
 }  // namespace
@@ -63,16 +59,25 @@ std::optional<std::int32_t> patternNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::string nameList(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+    list += names[i];
+  }
+  return list;
+}
+
 std::string formatNameList() {
-  return nameList<FormatInfo>(kFormats, [](const FormatInfo& f) { return f.name; });
+  return nameList(namesOf<FormatInfo>(kFormats, [](const FormatInfo& f) { return f.name; }));
 }
 
 std::string outputNameList() {
-  return nameList<OutputInfo>(kOutputs, [](const OutputInfo& o) { return o.name; });
+  return nameList(namesOf<OutputInfo>(kOutputs, [](const OutputInfo& o) { return o.name; }));
 }
 
 std::string patternNameList() {
-  return nameList<const char*>(kPatternNames, [](const char* name) { return name; });
+  return nameList(namesOf<const char*>(kPatternNames, [](const char* name) { return name; }));
 }
 
 }  // namespace pxlconvert

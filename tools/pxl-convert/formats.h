@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pxlconvert {
 
@@ -57,7 +58,10 @@ constexpr std::int32_t patternFromRow(std::int32_t patternType, std::int64_t row
   return (row & 1) != 0 ? (patternType ^ 2) : patternType;
 }
 
-// "uyvy, uyyvyy, uyv, rgb24 or bayer" and the like, for messages.
+// "a, b or c", for messages.
+std::string nameList(const std::vector<std::string>& names);
+
+// "uyvy, uyyvyy, uyv, rgb24 or bayer" and the like.
 std::string formatNameList();
 std::string outputNameList();
 std::string patternNameList();

@@ -15,8 +15,8 @@ constexpr std::int64_t kMaxOutputBytesPerPixel = 4;
 }  // namespace
 
 std::string FrameGeometry::describe() const {
-  std::string text = std::to_string(width) + "x" + std::to_string(height) + " " +
-                     infoOf(format).name;
+  std::string text =
+      std::to_string(width) + "x" + std::to_string(height) + " " + infoOf(format).name;
   if (format == Format::bayer) text += std::string(" ") + patternName(patternType);
   return text + ", stride " + std::to_string(stride);
 }
@@ -25,19 +25,16 @@ FrameGeometry describeFrame(Format format, std::int32_t width, std::int32_t heig
                             std::optional<std::int32_t> stride, std::int32_t patternType) {
   const FormatInfo& info = infoOf(format);
   if (width < 1) throw usageError("--width must be at least 1, not " + std::to_string(width));
-  if (height < 1)
-    throw usageError("--height must be at least 1, not " + std::to_string(height));
+  if (height < 1) throw usageError("--height must be at least 1, not " + std::to_string(height));
   if (width % info.groupPixels != 0)
     throw usageError("--width " + std::to_string(width) + " is not a multiple of " +
                      std::to_string(info.groupPixels) + " pixels, as " + info.name +
-                     " rows are made of groups of " + std::to_string(info.groupPixels) +
-                     " pixels");
+                     " rows are made of groups of " + std::to_string(info.groupPixels) + " pixels");
   const std::int64_t rowBytes =
       static_cast<std::int64_t>(width) / info.groupPixels * info.groupBytes;
   if (rowBytes > kMaxBytes)
     throw usageError("--width " + std::to_string(width) + " gives rows of " +
-                     std::to_string(rowBytes) + " bytes, more than " +
-                     std::to_string(kMaxBytes));
+                     std::to_string(rowBytes) + " bytes, more than " + std::to_string(kMaxBytes));
   if (stride && *stride < rowBytes)
     throw usageError("--stride " + std::to_string(*stride) + " is shorter than a row of " +
                      std::to_string(width) + " " + info.name + " pixels (" +
@@ -51,7 +48,8 @@ FrameGeometry describeFrame(Format format, std::int32_t width, std::int32_t heig
   g.stride = stride.value_or(g.rowBytes);
   g.patternType = patternType;
   if (g.frameBytes() > kMaxBytes || g.pixels() > kMaxBytes / kMaxOutputBytesPerPixel)
-    throw usageError("a " + g.describe() + " frame is too large: frames and outputs must stay below " +
+    throw usageError("a " + g.describe() +
+                     " frame is too large: frames and outputs must stay below " +
                      std::to_string(kMaxBytes) + " bytes");
   return g;
 }

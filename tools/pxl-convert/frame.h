@@ -11,10 +11,10 @@ namespace pxlconvert {
 
 struct FrameGeometry {
   Format format = Format::bayer;
-  std::int32_t width = 0;     // pixels
-  std::int32_t height = 0;    // rows
-  std::int32_t rowBytes = 0;  // bytes of one packed row: the library's `width` for YUV and RGB24
-  std::int32_t stride = 0;    // bytes from one row to the next
+  std::int32_t width = 0;        // pixels
+  std::int32_t height = 0;       // rows
+  std::int32_t rowBytes = 0;     // bytes of one packed row: the library's `width` for YUV and RGB24
+  std::int32_t stride = 0;       // bytes from one row to the next
   std::int32_t patternType = 0;  // Bayer only
 
   // Bytes from the first byte of row 0 to the last byte of the last row:

@@ -43,8 +43,8 @@ Buffer readFrame(const std::string& path, const FrameGeometry& geometry) {
     if (got < 0) throw ToolError(withSystemError("cannot read " + name, errno));
     if (got == 0)
       throw ToolError(name + " ends after " + std::to_string(have) + " bytes, but a " +
-                      geometry.describe() + " frame needs " +
-                      std::to_string(frame.size()) + " bytes");
+                      geometry.describe() + " frame needs " + std::to_string(frame.size()) +
+                      " bytes");
     have += static_cast<std::size_t>(got);
   }
   return frame;

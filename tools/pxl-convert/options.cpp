@@ -70,14 +70,16 @@ const std::vector<OptionSpec>& optionSpecs() {
        [](Options& o, const std::string& v) {
          o.pattern = parseName("--pattern", v, patternNamed(v), patternNameList());
        }},
-      {"--width", true, [](Options& o, const std::string& v) { o.width = parseInteger("--width", v); }},
+      {"--width", true,
+       [](Options& o, const std::string& v) { o.width = parseInteger("--width", v); }},
       {"--height", true,
        [](Options& o, const std::string& v) { o.height = parseInteger("--height", v); }},
       {"--stride", true,
        [](Options& o, const std::string& v) { o.stride = parseInteger("--stride", v); }},
       {"--weights", true,
        [](Options& o, const std::string& v) { o.weights = parseTriple("--weights", v); }},
-      {"--gains", true, [](Options& o, const std::string& v) { o.gains = parseTriple("--gains", v); }},
+      {"--gains", true,
+       [](Options& o, const std::string& v) { o.gains = parseTriple("--gains", v); }},
       {"--chunk-rows", true,
        [](Options& o, const std::string& v) { o.chunkRows = parseInteger("--chunk-rows", v); }},
       {"--arriving", true,
@@ -101,7 +103,8 @@ Options parseArguments(int argc, const char* const* argv) {
     for (const OptionSpec& s : optionSpecs())
       if (name == s.name) spec = &s;
     if (spec == nullptr) {
-      if (argument.rfind("-", 0) == 0) throw usageError("unknown option '" + name + "' (see --help)");
+      if (argument.rfind("-", 0) == 0)
+        throw usageError("unknown option '" + name + "' (see --help)");
       throw usageError("unexpected argument '" + argument + "' (see --help)");
     }
     std::string value;

@@ -39,7 +39,10 @@ std::FILE* OutputFiles::create(const std::string& target) {
   std::FILE* stream = ::fdopen(fd, "wb");
   if (stream == nullptr || ::fchmod(fd, outputMode()) != 0) {
     const int error = errno;
-    if (stream != nullptr) std::fclose(stream); else ::close(fd);
+    if (stream != nullptr)
+      std::fclose(stream);
+    else
+      ::close(fd);
     ::unlink(temporary.c_str());
     throw ToolError(cannotWrite(target, error));
   }
@@ -53,7 +56,8 @@ void OutputFiles::commit() {
     const int closed = std::fclose(p.stream);
     const int error = errno;
     p.stream = nullptr;
-    if (writeFailed || closed != 0) throw ToolError(cannotWrite(p.target, writeFailed ? EIO : error));
+    if (writeFailed || closed != 0)
+      throw ToolError(cannotWrite(p.target, writeFailed ? EIO : error));
   }
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     if (::rename(pending_[i].temporary.c_str(), pending_[i].target.c_str()) != 0) {

@@ -31,7 +31,8 @@ std::uint8_t toByte(double value) {
 // columns beyond the row edge clamped to it.
 void packYuvRow(const std::uint8_t* rgb, std::int32_t width, const FormatInfo& info,
                 std::vector<Yuv>& scratch, std::uint8_t* out) {
-  for (std::int32_t x = 0; x < width; ++x) scratch[static_cast<std::size_t>(x)] = yuvOf(rgb + 3 * x);
+  for (std::int32_t x = 0; x < width; ++x)
+    scratch[static_cast<std::size_t>(x)] = yuvOf(rgb + 3 * x);
   const std::int32_t n = info.groupPixels;
   for (std::int32_t first = 0; first < width; first += n) {
     double u = 0, v = 0, weights = 0;
@@ -45,9 +46,15 @@ void packYuvRow(const std::uint8_t* rgb, std::int32_t width, const FormatInfo& i
     std::int32_t pixel = first;
     for (const char* code = info.groupLayout; *code != '\0'; ++code) {
       switch (*code) {
-        case 'U': *out++ = toByte(u / weights); break;
-        case 'V': *out++ = toByte(v / weights); break;
-        default: *out++ = toByte(scratch[static_cast<std::size_t>(pixel++)].y); break;
+        case 'U':
+          *out++ = toByte(u / weights);
+          break;
+        case 'V':
+          *out++ = toByte(v / weights);
+          break;
+        default:
+          *out++ = toByte(scratch[static_cast<std::size_t>(pixel++)].y);
+          break;
       }
     }
   }
@@ -78,7 +85,8 @@ Buffer packScene(const Buffer& rgb, const FrameGeometry& g) {
         std::memcpy(out, in, sceneRowBytes);
         break;
       case Format::bayer:
-        for (std::int32_t x = 0; x < g.width; ++x) out[x] = in[3 * x + bayerSiteChannel(g.patternType, y, x)];
+        for (std::int32_t x = 0; x < g.width; ++x)
+          out[x] = in[3 * x + bayerSiteChannel(g.patternType, y, x)];
         break;
       default:
         packYuvRow(in, g.width, info, scratch, out);

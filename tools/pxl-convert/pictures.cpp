@@ -28,12 +28,13 @@ std::vector<Picture> picturesOf(Output output, const Buffer& out, std::int32_t w
   const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   const std::uint8_t* bytes = out.data();
   const auto planes = [&](std::string content) {
-    return rgbPicture(n, std::move(content),
-                      [&](std::size_t i) { return Channels{bytes[i], bytes[n + i], bytes[2 * n + i]}; });
+    return rgbPicture(n, std::move(content), [&](std::size_t i) {
+      return Channels{bytes[i], bytes[n + i], bytes[2 * n + i]};
+    });
   };
   switch (output) {
     case Output::grey:
-      return {Picture{"", 1, std::vector<std::uint8_t>(bytes, bytes + n), "greyscale"}};
+      return {Picture{"", 1, std::vector<std::uint8_t>(bytes, bytes + n), "8-bit greyscale"}};
     case Output::rgb:
       return {planes("the red, green and blue planes")};
     case Output::rgb565:
@@ -47,9 +48,9 @@ std::vector<Picture> picturesOf(Output output, const Buffer& out, std::int32_t w
       })};
     case Output::rgbi: {
       std::vector<Picture> pictures{planes("the white-balanced red, green and blue planes")};
-      pictures.push_back(
-          Picture{"-intensity", 1, std::vector<std::uint8_t>(bytes + 3 * n, bytes + 4 * n),
-                  "the intensity plane"});
+      pictures.push_back(Picture{"-intensity", 1,
+                                 std::vector<std::uint8_t>(bytes + 3 * n, bytes + 4 * n),
+                                 "the intensity plane"});
       return pictures;
     }
   }

@@ -18,11 +18,17 @@ struct Rgb {
 // Left to right: white, yellow, cyan, green, magenta, red, blue, black.
 inline constexpr std::size_t kBars = 8;
 inline constexpr std::array<Rgb, kBars> kBarColours{{
-    {255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
-    {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0},
+    {255, 255, 255},
+    {255, 255, 0},
+    {0, 255, 255},
+    {0, 255, 0},
+    {255, 0, 255},
+    {255, 0, 0},
+    {0, 0, 255},
+    {0, 0, 0},
 }};
-inline constexpr std::array<const char*, kBars> kBarNames{
-    "white", "yellow", "cyan", "green", "magenta", "red", "blue", "black"};
+inline constexpr std::array<const char*, kBars> kBarNames{"white",   "yellow", "cyan", "green",
+                                                          "magenta", "red",    "blue", "black"};
 
 struct SceneLayout {
   std::int32_t width = 0;
