@@ -120,6 +120,12 @@ typedef struct rt_CpuFeatures {
  * Fills the record from the processor itself (CPUID, and XGETBV for the
  * register state the OS saves). A flag is set only when the feature is
  * really present; on processors other than x86-64 every flag is clear.
+ *
+ * The environment variable PXLRT_CPU_MASK, when it holds a number (decimal
+ * or 0x hex), clears every flag not in it: 0 makes pxl run its portable
+ * paths everywhere, 1 limits its kernels to SSE2. It is read once per
+ * process and can only remove flags, never add one. AVX2 is reported only
+ * together with the packed-integer flag.
  */
 PXLRT_API int32_t rt_queryCpuFeatures(rt_CpuFeatures* features);
 
