@@ -35,6 +35,19 @@ constexpr bool ownColourAtEvenColumns(std::int32_t k, std::int32_t p0) noexcept 
   return isRedRow(k) == (p0 == 1);
 }
 
+// Where the horizontal pass of row K puts its two rows: the own-colour row
+// and the green row, by whether the own colour sits at even columns.
+struct SplitTargets {
+  std::uint8_t* even;
+  std::uint8_t* odd;
+};
+
+constexpr SplitTargets splitTargets(std::int32_t k, std::int32_t p0, std::uint8_t* ownColour,
+                                    std::uint8_t* green) noexcept {
+  return ownColourAtEvenColumns(k, p0) ? SplitTargets{ownColour, green}
+                                       : SplitTargets{green, ownColour};
+}
+
 // Scratch-slot indexing: the two red slots hold the two most recent red
 // rows, the two blue slots the two most recent blue rows, and the four-row
 // ring the four most recent horizontal green rows.
@@ -56,5 +69,14 @@ constexpr std::uint8_t mean(std::uint32_t a, std::uint32_t b) noexcept {
 // Reads exactly bytes 0 .. width - 1 of `src`, writes the same of each row.
 void horizontalPass(const std::uint8_t* src, std::int32_t width, std::uint8_t* even,
                     std::uint8_t* odd) noexcept;
+
+// The horizontal pass of row index k: its own-colour row to `ownColour`,
+// its horizontal green row to `green`.
+inline void splitRowByColour(const std::uint8_t* src, std::int32_t width, std::int32_t k,
+                             std::int32_t p0, std::uint8_t* ownColour,
+                             std::uint8_t* green) noexcept {
+  const SplitTargets t = splitTargets(k, p0, ownColour, green);
+  horizontalPass(src, width, t.even, t.odd);
+}
 
 }  // namespace pxl::bayer
