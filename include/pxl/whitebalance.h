@@ -15,11 +15,12 @@ PXL_EXTERN_C_BEGIN
  * Geometry. width and height count pixels. Source row r is at
  * src + r * srcStride; row r of each destination plane at the plane pointer
  * + r * dstStride (bytes, one stride for all four planes). Row offsets are
- * formed in 64-bit arithmetic, so images and planes larger than 2 GiB (or
- * 4 GiB) are addressed correctly. Exactly width bytes of each destination
+ * formed in 64-bit arithmetic, so a source or plane may span more than
+ * 2^32 bytes from its first row. Exactly width bytes of each destination
  * row are written; the rest of each row keeps its contents. Only bytes 0 to
  * width - 1 of the image's rows (and of the given neighbour rows of a chunk)
- * are read. No scratch memory is used and nothing is allocated.
+ * are read. No scratch memory is used and nothing is allocated; the
+ * per-call lookup tables of balanced samples live in the call's own frame.
  *
  * Mosaic layout. patternType 0 to 3 names the layout of rows 0 and 1
  * (0 GRBG, 1 RGGB, 2 BGGR, 3 GBRG); even rows repeat row 0, odd rows row 1.
@@ -52,9 +53,9 @@ PXL_EXTERN_C_BEGIN
  *     neighbours, l = r = 0, and the formulas apply unchanged;
  *   - one-row image (height 1): the row stands in for both vertical
  *     neighbours, P = N = C;
- *   - one-row chunk (below): without rowAbove, rowBelow is used as the row
- *     above as well (it has the colour layout the row above would have);
- *     with neither, the row stands in for itself as in a one-row image.
+ *   - one-row chunk without rowAbove: rowBelow serves as the row above as
+ *     well (it has the colour layout the row above would have); with
+ *     neither row given, the row stands in for itself as in a one-row image.
  * Nothing outside the image, the chunk and the given rows is read.
  *
  * Intensity. Each weight w scales to W = floor(w * 256 + 0.5) in double

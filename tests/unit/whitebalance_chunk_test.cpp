@@ -13,13 +13,7 @@
 
 namespace {
 
-using wbtest::Balance;
-using wbtest::Destination;
-using wbtest::Mosaic;
-using wbtest::Planes;
-
-const std::string kWholeName = "pxl_convertBayer8ToWhiteBalancedRGBITyped";
-const std::string kChunkName = "pxl_convertBayer8ToWhiteBalancedRGBITypedChunk";
+using namespace wbtest;
 
 // A copy of rows [first, first + count) of an image in memory of its own,
 // ending at a protected page, so the chunk can reach no other image row.

@@ -16,14 +16,11 @@
 
 namespace {
 
-using wbtest::Balance;
-using wbtest::Destination;
-using wbtest::Mosaic;
-using wbtest::Planes;
+using namespace wbtest;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-const std::string kWholeName = "pxl_convertBayer8ToWhiteBalancedRGBITyped";
+using wbtest::kWholeName;
 
 Planes convertOk(const Mosaic& m, int type, const Balance& b) {
   Destination d(m.width, m.height);

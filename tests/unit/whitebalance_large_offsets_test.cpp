@@ -14,9 +14,7 @@
 
 namespace {
 
-using wbtest::Balance;
-using wbtest::PagedRows;
-using wbtest::Planes;
+using namespace wbtest;
 
 constexpr std::int32_t kWidth = 6, kHeight = 4;
 constexpr std::int32_t kStride = std::numeric_limits<std::int32_t>::max();

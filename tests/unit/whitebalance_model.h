@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "canary.h"
@@ -26,6 +27,10 @@ struct Balance {
 };
 
 inline constexpr Balance kNeutral{1.0, 1.0, 1.0, 0.25, 0.5, 0.25};
+
+// The names the typed exports hand to the optimisation-inhibit hook.
+inline const std::string kWholeName = "pxl_convertBayer8ToWhiteBalancedRGBITyped";
+inline const std::string kChunkName = "pxl_convertBayer8ToWhiteBalancedRGBITypedChunk";
 
 // Four planes of width x height bytes, packed.
 struct Planes {

@@ -15,13 +15,8 @@
 
 namespace {
 
-using wbtest::Balance;
-using wbtest::Destination;
-using wbtest::Mosaic;
-using wbtest::Planes;
+using namespace wbtest;
 
-const std::string kWholeName = "pxl_convertBayer8ToWhiteBalancedRGBITyped";
-const std::string kChunkName = "pxl_convertBayer8ToWhiteBalancedRGBITypedChunk";
 constexpr std::uint8_t kConsumed = 0x5A;  // written by the test over checked rows
 
 // ---- init ------------------------------------------------------------------
