@@ -297,6 +297,19 @@ TEST(WhiteBalancedPartialUpdate, OpenHeightNeverReadsTheHeightField) {
   }
 }
 
+// Rows 0 to 2^31 - 1 cannot form one chunk: errBadHeight, nothing touched.
+TEST(WhiteBalancedPartialUpdate, OpenHeightChunkTallerThanAChunkCanBe) {
+  ArrivingFrame frame(5, 8, 0, kNeutral);
+  ASSERT_EQ(frame.init(-1), statusOk);
+  pxltest::HookRecorder hook;
+  EXPECT_EQ(pxl_updateWhiteBalancedBayer8ToRGBIPartialPRocessing(
+                std::numeric_limits<std::int32_t>::max(), 1, 0, &frame.state()),
+            errBadHeight);
+  EXPECT_EQ(frame.state().lastRowDone, 0);
+  EXPECT_TRUE(hook.names().empty());
+  EXPECT_TRUE(frame.destination().untouched());
+}
+
 TEST(WhiteBalancedPartialUpdate, CheckRowBeyondLastRowDone) {
   ArrivingFrame frame(6, 8, 1, wbtest::kNeutral);
   ASSERT_EQ(frame.init(8), statusOk);
