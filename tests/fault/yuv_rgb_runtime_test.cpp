@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "../unit/yuv_rgb_planes.h"
+#include "yuv_rgb_planes.h"
 #include "fault_fixture.h"
 #include "random_bytes.h"
 
