@@ -3,22 +3,18 @@
 // intensity-weight sum. Gains and the neighbour-row pointers are not tested.
 #pragma once
 
-#include <cstdint>
-
 #include "frame/checks.h"
+#include "whitebalance/request.h"
 #include "whitebalance/scaling.h"
 
 namespace pxl::whitebalance {
 
-inline Status checkWhiteBalancedArguments(std::int32_t width, std::int32_t height,
-                                          std::int32_t srcStride, std::int32_t dstStride,
-                                          std::int32_t patternType, double redWeight,
-                                          double greenWeight, double blueWeight) noexcept {
-  if (const Status s = frame::checkGeometry(width, height, srcStride, dstStride);
+inline Status checkWhiteBalancedArguments(const RGBIRequest& q) noexcept {
+  if (const Status s = frame::checkGeometry(q.width, q.height, q.srcStride, q.dstStride);
       s != statusOk)
     return s;
-  if (const Status s = frame::checkPatternType(patternType); s != statusOk) return s;
-  if (!intensityWeightsAccepted(redWeight, greenWeight, blueWeight))
+  if (const Status s = frame::checkPatternType(q.patternType); s != statusOk) return s;
+  if (!intensityWeightsAccepted(q.redWeight, q.greenWeight, q.blueWeight))
     return errIntensityWeightSum;
   return statusOk;
 }

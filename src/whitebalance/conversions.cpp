@@ -7,8 +7,15 @@
 namespace {
 
 using pxl::Status;
-using pxl::whitebalance::checkWhiteBalancedArguments;
 using pxl::whitebalance::kUntypedPatternType;
+using pxl::whitebalance::RGBIRequest;
+
+// The checks of both typed exports, then their dispatch.
+Status convertChecked(const RGBIRequest& request, Status (*dispatch)(const RGBIRequest&)) {
+  if (const Status s = pxl::whitebalance::checkWhiteBalancedArguments(request); s != statusOk)
+    return s;
+  return dispatch(request);
+}
 
 }  // namespace
 
@@ -19,14 +26,10 @@ PXL_API uint32_t pxl_convertBayer8ToWhiteBalancedRGBITyped(
     int32_t patternType, double redGain, double greenGain, double blueGain,
     double redWeight, double greenWeight, double blueWeight, uint8_t* dstR,
     uint8_t* dstG, uint8_t* dstB, uint8_t* dstI, int32_t dstStride) {
-  if (const Status s = checkWhiteBalancedArguments(width, height, srcStride, dstStride,
-                                                   patternType, redWeight, greenWeight,
-                                                   blueWeight);
-      s != statusOk)
-    return s;
-  return pxl::whitebalance::dispatchWholeImage(
+  return convertChecked(
       {width, height, src, nullptr, nullptr, srcStride, patternType, redGain, greenGain,
-       blueGain, redWeight, greenWeight, blueWeight, dstR, dstG, dstB, dstI, dstStride});
+       blueGain, redWeight, greenWeight, blueWeight, dstR, dstG, dstB, dstI, dstStride},
+      &pxl::whitebalance::dispatchWholeImage);
 }
 
 PXL_API uint32_t pxl_convertBayer8ToWhiteBalancedRGBI(
@@ -45,15 +48,11 @@ PXL_API uint32_t pxl_convertBayer8ToWhiteBalancedRGBITypedChunk(
     double redGain, double greenGain, double blueGain, double redWeight,
     double greenWeight, double blueWeight, uint8_t* dstR, uint8_t* dstG,
     uint8_t* dstB, uint8_t* dstI, int32_t dstStride) {
-  if (const Status s = checkWhiteBalancedArguments(width, height, srcStride, dstStride,
-                                                   patternType, redWeight, greenWeight,
-                                                   blueWeight);
-      s != statusOk)
-    return s;
-  return pxl::whitebalance::dispatchChunk(
+  return convertChecked(
       {width, height, src, rowAbove, rowBelow, srcStride, patternType, redGain,
        greenGain, blueGain, redWeight, greenWeight, blueWeight, dstR, dstG, dstB, dstI,
-       dstStride});
+       dstStride},
+      &pxl::whitebalance::dispatchChunk);
 }
 
 PXL_API uint32_t pxl_convertBayer8ToWhiteBalancedRGBIChunk(

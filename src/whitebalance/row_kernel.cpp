@@ -6,71 +6,73 @@
 
 namespace pxl::whitebalance {
 
+void buildBalanceTables(const std::int32_t (&gains)[3], const std::int64_t (&weights)[3],
+                        BalanceTables& tables) noexcept {
+  for (int colour = 0; colour < 3; ++colour)
+    for (std::int32_t x = 0; x < 256; ++x) {
+      // The gain is at most 65536, so the product stays below 2^24; the
+      // weight at most 2^24 in magnitude, so this one below 2^32.
+      tables.balanced[colour][x] =
+          static_cast<std::uint8_t>(std::min<std::int32_t>(255, (gains[colour] * x) >> 8));
+      tables.weighted[colour][x] = weights[colour] * x;
+    }
+}
+
 namespace {
 
 using bayer::mean;
 
-// The gain is at most 65536, so the product stays below 2^24.
-inline std::int32_t balanced(std::int32_t gain, std::uint8_t x) noexcept {
-  return std::min<std::int32_t>(255, (gain * x) >> 8);
-}
-
 // Everything one column contributes to its neighbours: the balanced sample
 // of the current row and the mean of the balanced vertical pair.
 struct Column {
-  std::int32_t sample;
-  std::int32_t verticalMean;
+  std::uint32_t sample;
+  std::uint32_t verticalMean;
 };
 
+template <bool RedRow>
 class RowWriter {
+  static constexpr int kOwn = RedRow ? kRedIndex : kBlueIndex;
+  static constexpr int kMissing = RedRow ? kBlueIndex : kRedIndex;
+
  public:
-  RowWriter(const BalancedRowRule& rule, const BalancedRowSource& source,
+  RowWriter(const BalanceTables& tables, const BalancedRowSource& source,
             const BalancedRowPlanes& planes) noexcept
-      : rule_(rule), source_(source), planes_(planes) {}
+      : tables_(tables), source_(source), planes_(planes) {}
 
   // At an own-colour column the row holds the own colour and the rows
   // above and below hold green; at a green column the row holds green and
   // the rows above and below the missing colour.
   template <bool OwnSite>
   Column load(std::int32_t c) const noexcept {
-    const std::int32_t rowGain = OwnSite ? rule_.ownGain : rule_.greenGain;
-    const std::int32_t pairGain = OwnSite ? rule_.greenGain : rule_.missingGain;
-    return {balanced(rowGain, source_.row[c]),
-            mean(balanced(pairGain, source_.above[c]),
-                 balanced(pairGain, source_.below[c]))};
+    const std::uint8_t* rowTable = tables_.balanced[OwnSite ? kOwn : kGreenIndex];
+    const std::uint8_t* pairTable = tables_.balanced[OwnSite ? kGreenIndex : kMissing];
+    return {rowTable[source_.row[c]],
+            mean(pairTable[source_.above[c]], pairTable[source_.below[c]])};
   }
 
   // Column c from itself and its left and right neighbour columns.
   template <bool OwnSite>
   void emit(std::int32_t c, const Column& left, const Column& here,
             const Column& right) const noexcept {
-    const std::int32_t horizontalMean = mean(left.sample, right.sample);
-    std::int32_t own, missing, green;
-    if constexpr (OwnSite) {
-      own = here.sample;
-      green = mean(here.verticalMean, horizontalMean);
-      missing = mean(left.verticalMean, right.verticalMean);
-    } else {
-      green = here.sample;
-      own = horizontalMean;
-      missing = here.verticalMean;
-    }
-    store(c, own, missing, green);
+    const std::uint32_t horizontalMean = mean(left.sample, right.sample);
+    if constexpr (OwnSite)
+      store(c, here.sample, mean(left.verticalMean, right.verticalMean),
+            mean(here.verticalMean, horizontalMean));
+    else
+      store(c, horizontalMean, here.verticalMean, here.sample);
   }
 
   // A one-column row: both horizontal neighbours are the column itself.
-  void emitSingleColumn() const noexcept {
+  void emitSingleColumn(bool ownColourFirst) const noexcept {
     const std::uint8_t p = source_.above[0], x = source_.row[0], n = source_.below[0];
-    const std::int32_t missing =
-        mean(balanced(rule_.missingGain, p), balanced(rule_.missingGain, n));
-    if (rule_.ownColourFirst) {
-      const std::int32_t verticalGreen =
-          mean(balanced(rule_.greenGain, p), balanced(rule_.greenGain, n));
-      store(0, balanced(rule_.ownGain, x), missing,
-            mean(verticalGreen, balanced(rule_.greenGain, x)));
-    } else {
-      store(0, balanced(rule_.ownGain, x), missing, balanced(rule_.greenGain, x));
-    }
+    const std::uint8_t* own = tables_.balanced[kOwn];
+    const std::uint8_t* missing = tables_.balanced[kMissing];
+    const std::uint8_t* green = tables_.balanced[kGreenIndex];
+    const std::uint32_t missingMean = mean(missing[p], missing[n]);
+    if (ownColourFirst)
+      store(0, own[x], missingMean, mean(mean(green[p], green[n]), green[x]));
+    else
+      store(0, own[x], missingMean, green[x]);
   }
 
   // Columns in pairs (even, odd): the site kind alternates with the column
@@ -105,36 +107,49 @@ class RowWriter {
   }
 
  private:
-  void store(std::int32_t c, std::int32_t own, std::int32_t missing,
-             std::int32_t green) const noexcept {
-    planes_.own[c] = static_cast<std::uint8_t>(own);
-    planes_.missing[c] = static_cast<std::uint8_t>(missing);
-    planes_.green[c] = static_cast<std::uint8_t>(green);
-    // |weight| <= 2^24 and samples <= 255: the sum stays below 2^34.
-    const std::int64_t sum =
-        rule_.ownWeight * own + rule_.missingWeight * missing + rule_.greenWeight * green;
-    planes_.intensity[c] = static_cast<std::uint8_t>(
+  void store(std::int32_t c, std::uint32_t own, std::uint32_t missing,
+             std::uint32_t green) const noexcept {
+    const std::uint32_t red = RedRow ? own : missing, blue = RedRow ? missing : own;
+    planes_.r[c] = static_cast<std::uint8_t>(red);
+    planes_.g[c] = static_cast<std::uint8_t>(green);
+    planes_.b[c] = static_cast<std::uint8_t>(blue);
+    // Three terms below 2^32 in magnitude: exact in 64 bits.
+    const std::int64_t sum = tables_.weighted[kRedIndex][red] +
+                             tables_.weighted[kGreenIndex][green] +
+                             tables_.weighted[kBlueIndex][blue];
+    planes_.i[c] = static_cast<std::uint8_t>(
         std::clamp<std::int64_t>(sum >> 8, 0, 255));  // arithmetic shift
   }
 
+  const BalanceTables& tables_;
   // Copies, not references: the byte stores may alias anything the caller
-  // passed, and a local copy lets the compiler keep these in registers.
-  const BalancedRowRule rule_;
+  // passed, and local copies let the compiler keep these in registers.
   const BalancedRowSource source_;
   const BalancedRowPlanes planes_;
 };
 
+template <bool RedRow>
+void demosaicRow(const BalanceTables& tables, bool ownColourFirst,
+                 const BalancedRowSource& source, std::int32_t width,
+                 const BalancedRowPlanes& planes) noexcept {
+  const RowWriter<RedRow> writer(tables, source, planes);
+  if (width == 1)
+    writer.emitSingleColumn(ownColourFirst);
+  else if (ownColourFirst)
+    writer.template emitPairs<true>(width);
+  else
+    writer.template emitPairs<false>(width);
+}
+
 }  // namespace
 
-void demosaicBalancedRow(const BalancedRowRule& rule, const BalancedRowSource& source,
-                         std::int32_t width, const BalancedRowPlanes& planes) noexcept {
-  const RowWriter writer(rule, source, planes);
-  if (width == 1)
-    writer.emitSingleColumn();
-  else if (rule.ownColourFirst)
-    writer.emitPairs<true>(width);
+void demosaicBalancedRow(const BalanceTables& tables, BalancedRowClass rowClass,
+                         const BalancedRowSource& source, std::int32_t width,
+                         const BalancedRowPlanes& planes) noexcept {
+  if (rowClass.redRow)
+    demosaicRow<true>(tables, rowClass.ownColourFirst, source, width, planes);
   else
-    writer.emitPairs<false>(width);
+    demosaicRow<false>(tables, rowClass.ownColourFirst, source, width, planes);
 }
 
 }  // namespace pxl::whitebalance

@@ -5,8 +5,8 @@
 //
 // For each column j, with l and r its left and right neighbour columns
 // (mirrored at the row's ends: l = 1 at column 0, r = width - 2 at the last
-// column; in a one-column row l = r = 0) and s_c(x) = min(255, (Gc * x) >> 8)
-// the balanced sample of colour c:
+// column; in a one-column row l = r = 0) and s_c(x) the balanced sample of
+// colour c:
 //   own-colour site: own     = s_own(C[j])
 //                    green   = m(m(s_G(P[j]), s_G(N[j])), m(s_G(C[l]), s_G(C[r])))
 //                    missing = m(m(s_miss(P[l]), s_miss(N[l])), m(s_miss(P[r]), s_miss(N[r])))
@@ -17,7 +17,7 @@
 // the row carries besides green (red in a red row) and "missing" the other
 // of red and blue. Each sample is balanced with the gain its position in the
 // formula names. Intensity is
-//   clamp((W_own * own + W_miss * missing + W_G * green) >> 8, 0, 255)
+//   clamp((W_R * R + W_G * G + W_B * B) >> 8, 0, 255)
 // in 64-bit arithmetic with an arithmetic shift.
 #pragma once
 
@@ -25,12 +25,25 @@
 
 namespace pxl::whitebalance {
 
-// What a row needs besides its samples: where its own colour sits and the
-// scaled gains and weights of its three colours.
-struct BalancedRowRule {
-  bool ownColourFirst;  // own-colour sites at even columns, green at odd
-  std::int32_t ownGain, missingGain, greenGain;        // 0 .. 65536
-  std::int64_t ownWeight, missingWeight, greenWeight;  // -2^24 .. 2^24
+enum ColourIndex : int { kRedIndex = 0, kGreenIndex = 1, kBlueIndex = 2 };
+
+// Built once per call from the scaled gains and weights, in the call's own
+// frame: every balanced sample and every weighted plane value, so the row
+// loop needs no multiplication for either.
+struct BalanceTables {
+  std::uint8_t balanced[3][256];  // [colour][x] = min(255, (G_c * x) >> 8)
+  std::int64_t weighted[3][256];  // [colour][v] = W_c * v
+};
+
+// Scaled gains 0 .. 65536 and scaled weights -2^24 .. 2^24, by colour.
+void buildBalanceTables(const std::int32_t (&gains)[3], const std::int64_t (&weights)[3],
+                        BalanceTables& tables) noexcept;
+
+// The class of a row: whether it is a red row and whether its own colour
+// sits at even columns.
+struct BalancedRowClass {
+  bool redRow;
+  bool ownColourFirst;
 };
 
 // The three source rows of one output row; any two may be the same row.
@@ -40,17 +53,17 @@ struct BalancedRowSource {
   const std::uint8_t* below;
 };
 
-// The four destination rows, the colours by role in this row.
 struct BalancedRowPlanes {
-  std::uint8_t* own;
-  std::uint8_t* missing;
-  std::uint8_t* green;
-  std::uint8_t* intensity;
+  std::uint8_t* r;
+  std::uint8_t* g;
+  std::uint8_t* b;
+  std::uint8_t* i;
 };
 
 // Reads columns 0 .. width - 1 of the three source rows and writes the same
 // columns of the four planes; width >= 1. No allocation, no division.
-void demosaicBalancedRow(const BalancedRowRule& rule, const BalancedRowSource& source,
-                         std::int32_t width, const BalancedRowPlanes& planes) noexcept;
+void demosaicBalancedRow(const BalanceTables& tables, BalancedRowClass rowClass,
+                         const BalancedRowSource& source, std::int32_t width,
+                         const BalancedRowPlanes& planes) noexcept;
 
 }  // namespace pxl::whitebalance

@@ -11,34 +11,19 @@ namespace {
 
 using frame::rowAt;
 
-struct ScaledBalance {
-  std::int32_t redGain, greenGain, blueGain;
-  std::int64_t redWeight, greenWeight, blueWeight;
-};
-
-ScaledBalance scaleBalance(const RGBIRequest& q) noexcept {
-  return {scaledGain(q.redGain),       scaledGain(q.greenGain),
-          scaledGain(q.blueGain),      scaledWeight(q.redWeight),
-          scaledWeight(q.greenWeight), scaledWeight(q.blueWeight)};
+void buildTables(const RGBIRequest& q, BalanceTables& tables) noexcept {
+  const std::int32_t gains[3] = {scaledGain(q.redGain), scaledGain(q.greenGain),
+                                 scaledGain(q.blueGain)};
+  const std::int64_t weights[3] = {scaledWeight(q.redWeight), scaledWeight(q.greenWeight),
+                                   scaledWeight(q.blueWeight)};
+  buildBalanceTables(gains, weights, tables);
 }
 
-// How rows of one parity are converted: the kernel's rule and which planes
-// receive the own and the missing colour.
-struct RowClass {
-  BalancedRowRule rule;
-  bool redRow;
-};
-
-RowClass classifyRows(std::int32_t patternType, std::int32_t parity,
-                      const ScaledBalance& b) noexcept {
+// Rows of the request's parity 0 or 1, by the shared mosaic model.
+BalancedRowClass classOfRows(std::int32_t patternType, std::int32_t parity) noexcept {
   const bayer::PhasePair phase = bayer::phasePairOf(patternType);
   const std::int32_t k = bayer::rowIndex(parity, phase);
-  const bool red = bayer::isRedRow(k);
-  return {{bayer::ownColourAtEvenColumns(k, phase.p0),
-           red ? b.redGain : b.blueGain, red ? b.blueGain : b.redGain, b.greenGain,
-           red ? b.redWeight : b.blueWeight, red ? b.blueWeight : b.redWeight,
-           b.greenWeight},
-          red};
+  return {bayer::isRedRow(k), bayer::ownColourAtEvenColumns(k, phase.p0)};
 }
 
 const std::uint8_t* firstRowAbove(const RGBIRequest& q) noexcept {
@@ -52,9 +37,10 @@ const std::uint8_t* firstRowAbove(const RGBIRequest& q) noexcept {
 }  // namespace
 
 void convertBalancedRows(const RGBIRequest& q) noexcept {
-  const ScaledBalance balance = scaleBalance(q);
-  const RowClass classes[2] = {classifyRows(q.patternType, 0, balance),
-                               classifyRows(q.patternType, 1, balance)};
+  BalanceTables tables;
+  buildTables(q, tables);
+  const BalancedRowClass classes[2] = {classOfRows(q.patternType, 0),
+                                       classOfRows(q.patternType, 1)};
   const std::int32_t last = q.height - 1;
   const std::uint8_t* above = firstRowAbove(q);
   for (std::int32_t i = 0; i <= last; ++i) {
@@ -63,12 +49,9 @@ void convertBalancedRows(const RGBIRequest& q) noexcept {
     const std::uint8_t* below = i < last ? rowAt(q.src, i + 1, q.srcStride)
                                 : q.rowBelow != nullptr ? q.rowBelow
                                                         : above;
-    const RowClass& cls = classes[i & 1];
-    std::uint8_t* r = rowAt(q.dstR, i, q.dstStride);
-    std::uint8_t* b = rowAt(q.dstB, i, q.dstStride);
-    demosaicBalancedRow(cls.rule, {above, row, below}, q.width,
-                        {cls.redRow ? r : b, cls.redRow ? b : r,
-                         rowAt(q.dstG, i, q.dstStride), rowAt(q.dstI, i, q.dstStride)});
+    demosaicBalancedRow(tables, classes[i & 1], {above, row, below}, q.width,
+                        {rowAt(q.dstR, i, q.dstStride), rowAt(q.dstG, i, q.dstStride),
+                         rowAt(q.dstB, i, q.dstStride), rowAt(q.dstI, i, q.dstStride)});
     above = row;
   }
 }

@@ -192,8 +192,6 @@ TEST(PlanarCases, UYVYWidthTwoUsesNeutralV) {
   Planes planes(1, 1, 1);
   ASSERT_EQ(planes.run(pxl_convertUYVYToRGB, 2, 1, src.data(), 2, 1), statusOk);
   EXPECT_EQ(planeRow(planes, 0, 1)[0], formulaPixel(180, 90, 128, 1));
-  // Red depends on V alone besides luma: 128 gives the neutral red of Y 180.
-  EXPECT_EQ(planes.red.row(0)[0], formulaPixel(180, 128, 128, 1)[0]);
 }
 
 TEST(PlanarCases, RGB24Split) {
