@@ -14,18 +14,8 @@ std::size_t outputBytes(Output output, const FrameGeometry& geometry) {
 std::span<const Conversion> allConversions() {
   static const std::vector<Conversion> table = [] {
     std::vector<Conversion> all;
-    for (const auto family : {
-           yuvGreyscaleConversions,
-#if PXL_CONVERT_YUV_COLOUR
-               yuvColourConversions,
-#endif
-#if PXL_CONVERT_BAYER
-               bayerConversions,
-#endif
-#if PXL_CONVERT_WHITE_BALANCED
-               whiteBalancedConversions,
-#endif
-         })
+    for (const auto family : {yuvGreyscaleConversions, yuvColourConversions, bayerConversions,
+                              whiteBalancedConversions})
       for (const Conversion& c : family()) all.push_back(c);
     return all;
   }();
