@@ -68,28 +68,90 @@ PXL_API uint32_t pxl_convertRGB24ToGreyscale(int32_t width, int32_t height,
                                              int32_t dstStride);
 
 /*
- * To planar RGB: three 8-bit planes dstR, dstG, dstB sharing dstStride; m
- * bytes of each plane row are written, where m is floor(width / 2) for UYVY,
- * 4 * floor(width / 6) for UYYVYY and floor(width / 3) for UYV and RGB24.
- * The dstStride minimum is floor(width / 2), floor(2 * width / 3) and
- * floor(width / 3) respectively. Besides the checks above these calls may
- * return a negative support-runtime status (scratch rows, row copies).
+ * To planar RGB. Three 8-bit planes dstR, dstG, dstB share one dstStride;
+ * row r of each plane starts at its pointer + r * dstStride. Exactly m
+ * bytes of each plane row are written, the rest of every row keeps its
+ * contents:
+ *   UYVY    m = floor(width / 2)       dstStride minimum floor(width / 2)
+ *   UYYVYY  m = 4 * floor(width / 6)   dstStride minimum floor(2 * width / 3)
+ *   UYV     m = floor(width / 3)       dstStride minimum floor(width / 3)
+ *   RGB24   m = floor(width / 3)       dstStride minimum floor(width / 3)
+ * The UYYVYY minimum counts every luma byte of the row, so it can exceed m
+ * (width 10: minimum 6, 4 bytes written); it is computed without overflow
+ * for every width. The checks run in the order given at the top, before
+ * anything is allocated, read or written. When m is 0 (UYVY width 1, UYYVYY
+ * width below 6, UYV and RGB24 width below 3) the call succeeds and writes
+ * nothing. No source byte at or beyond width is read.
+ *
+ * YUV pixels. With luma Y and chroma U, V, each channel is
+ *   red   = clamp((9535 * Y + cRV * V + oR) >> 13)
+ *   green = clamp((9535 * Y + cGU * U + cGV * V + oG) >> 13)
+ *   blue  = clamp((9535 * Y + cBU * U + oB) >> 13)
+ * in 32-bit integers, >> rounding toward minus infinity, clamp saturating
+ * to 0..255 (through a 512-byte table; sums beyond its -128..383 saturate as
+ * well). U and V are single samples, sums of two samples, or blends whose
+ * weights add up to 4, with coefficients rounded from the factors 1.596,
+ * -0.391, -0.813, 2.018 times 8192, 4096 and 2048 respectively:
+ *                 cRV     cGU     cGV     cBU
+ *   single      13074   -3203   -6660   16531
+ *   sum of two   6537   -1602   -3330    8266
+ *   weight 4     3269    -801   -1665    4133
+ * oR = -1821936, oG = 1114000, oB = -2264432 (luma minus 16, chroma minus
+ * 128, plus a rounding half). Y 16 with U = V = 128 is black, Y 235 white.
+ * Coefficients and table are rebuilt on every call (the luma factor 1.164
+ * gives 9535).
+ *
+ * Chroma of UYVY (group k = bytes 4k..4k+3 = U_k Y V_k Y; pixel n's luma is
+ * byte 2n + 1). Let c = floor((width - 5) / 4) for width >= 9, else 0.
+ *   - pixel 0: U_0, V_0;
+ *   - for k < c: pixel 2k + 1 takes the sums U_k + U_(k+1), V_k + V_(k+1);
+ *     pixel 2k + 2 takes U_(k+1), V_(k+1);
+ *   - the remaining pixels n = 2c + 1 .. m - 1 (at most three) take single
+ *     samples: odd n its own group's U and V (bytes 2n - 2 and 2n), even n
+ *     its own group's U (byte 2n) and the previous group's V (byte 2n - 2).
+ *   Our choice for width 2: the row holds no V byte, and the single pixel
+ *   uses V = 128 (neutral chroma); byte 2 is not read.
+ *
+ * Chroma of UYYVYY (group k = bytes 6k..6k+5 = U_k Y Y V_k Y Y; pixel
+ * 4k + j has its luma at byte 6k + 1, 6k + 2, 6k + 4, 6k + 5). Pixel 4k takes
+ * U_k, V_k. Pixels 4k + 1, 4k + 2, 4k + 3 blend this and the next group's
+ * chroma 3:1, 2:2 and 1:3 ((4 - j) * U_k + j * U_(k+1), likewise V) when the
+ * next group's V byte 6k + 9 lies below width, and take U_k, V_k otherwise.
+ * So the last whole group blends toward a partial further group when
+ * width mod 6 >= 4; bytes after the last whole group produce no pixel.
+ *
+ * UYV: pixel i converts U, Y, V from bytes 3i, 3i + 1, 3i + 2.
+ * RGB24: pixel i puts byte 3i into red, 3i + 1 into green, 3i + 2 into
+ * blue, unchanged.
+ *
+ * Each row is built in three scratch rows of m bytes (support-runtime byte
+ * vectors, released on every exit) and copied into the planes, red, green,
+ * then blue, with rt_copyBytes. Returns statusOk, the first failing check,
+ * or a negative support-runtime status unchanged:
+ *   - creating a scratch row or obtaining its data fails: before any row,
+ *     nothing is written;
+ *   - a copy fails: the call stops at once; earlier rows are complete, the
+ *     failing row's earlier planes hold it, later planes and rows keep
+ *     their contents.
  */
 PXL_API uint32_t pxl_convertUYVYToRGB(int32_t width, int32_t height,
                                       const uint8_t* src, int32_t srcStride,
                                       uint8_t* dstR, uint8_t* dstG,
                                       uint8_t* dstB, int32_t dstStride);
 
+/* UYYVYY (4:1:1) rows to planar RGB; see above. */
 PXL_API uint32_t pxl_convertUYYVYYToRGB(int32_t width, int32_t height,
                                         const uint8_t* src, int32_t srcStride,
                                         uint8_t* dstR, uint8_t* dstG,
                                         uint8_t* dstB, int32_t dstStride);
 
+/* UYV (4:4:4) rows to planar RGB; see above. */
 PXL_API uint32_t pxl_convertUYVToRGB(int32_t width, int32_t height,
                                      const uint8_t* src, int32_t srcStride,
                                      uint8_t* dstR, uint8_t* dstG,
                                      uint8_t* dstB, int32_t dstStride);
 
+/* Interleaved RGB24 rows split into the three planes; see above. */
 PXL_API uint32_t pxl_convertRGB24ToRGB(int32_t width, int32_t height,
                                        const uint8_t* src, int32_t srcStride,
                                        uint8_t* dstR, uint8_t* dstG,

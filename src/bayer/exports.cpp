@@ -34,6 +34,24 @@ Status checkColourArguments(std::int32_t width, std::int32_t height, std::int32_
   return pxl::frame::checkPatternType(patternType);
 }
 
+template <typename Pel>
+using PackedPath = Status (*)(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t,
+                              const PhasePair*, Pel*, std::int32_t);
+
+// The two packed exports differ only in pel size, paths and hook name.
+template <typename Pel>
+Status convertToPacked(const char* hookName, PackedPath<Pel> accelerated,
+                       PackedPath<Pel> portable, std::int32_t width, std::int32_t height,
+                       const std::uint8_t* src, std::int32_t srcStride, std::int32_t patternType,
+                       Pel* dst, std::int32_t dstStride) {
+  if (const Status s = checkColourArguments(width, height, srcStride, dstStride, patternType);
+      s != statusOk)
+    return s;
+  const PhasePair phase = pxl::bayer::phasePairOf(patternType);
+  return pxl::frame::dispatch(hookName, accelerated, portable, width, height, src, srcStride,
+                              &phase, dst, dstStride);
+}
+
 }  // namespace
 
 extern "C" {
@@ -89,28 +107,20 @@ PXL_API uint32_t pxl_convertBayer8ToPacked16Typed(int32_t width, int32_t height,
                                                   const uint8_t* src, int32_t srcStride,
                                                   int32_t patternType, uint16_t* dst,
                                                   int32_t dstStride) {
-  if (const Status s = checkColourArguments(width, height, srcStride, dstStride, patternType);
-      s != statusOk)
-    return s;
-  const PhasePair phase = pxl::bayer::phasePairOf(patternType);
-  return pxl::frame::dispatch("pxl_convertBayer8ToPacked16Typed",
-                              &pxl::bayer::bayerToPacked16Accelerated,
-                              &pxl::bayer::bayerToPacked16Portable, width, height, src,
-                              srcStride, &phase, dst, dstStride);
+  return convertToPacked("pxl_convertBayer8ToPacked16Typed",
+                         &pxl::bayer::bayerToPacked16Accelerated,
+                         &pxl::bayer::bayerToPacked16Portable, width, height, src, srcStride,
+                         patternType, dst, dstStride);
 }
 
 PXL_API uint32_t pxl_convertBayer8ToPacked32Typed(int32_t width, int32_t height,
                                                   const uint8_t* src, int32_t srcStride,
                                                   int32_t patternType, uint32_t* dst,
                                                   int32_t dstStride) {
-  if (const Status s = checkColourArguments(width, height, srcStride, dstStride, patternType);
-      s != statusOk)
-    return s;
-  const PhasePair phase = pxl::bayer::phasePairOf(patternType);
-  return pxl::frame::dispatch("pxl_convertBayer8ToPacked32Typed",
-                              &pxl::bayer::bayerToPacked32Accelerated,
-                              &pxl::bayer::bayerToPacked32Portable, width, height, src,
-                              srcStride, &phase, dst, dstStride);
+  return convertToPacked("pxl_convertBayer8ToPacked32Typed",
+                         &pxl::bayer::bayerToPacked32Accelerated,
+                         &pxl::bayer::bayerToPacked32Portable, width, height, src, srcStride,
+                         patternType, dst, dstStride);
 }
 
 }  // extern "C"

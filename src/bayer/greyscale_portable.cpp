@@ -21,7 +21,8 @@ Status bayerToGreyscalePortable(std::int32_t width, std::int32_t height,
         rows, height, src, srcStride, *phase,
         [&](std::int32_t m, auto red, auto green, auto blue) {
           std::uint8_t* out = frame::rowAt(dst, m, dstStride);
-          for (std::int32_t c = 0; c < width; ++c) out[c] = greyOf(weights, red[c], green[c], blue[c]);
+          for (std::int32_t c = 0; c < width; ++c)
+            out[c] = greyOf(weights, red[c], green[c], blue[c]);
           return true;
         });
     return statusOk;

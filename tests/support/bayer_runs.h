@@ -12,9 +12,11 @@
 
 #include "bayer_model.h"
 #include "canary.h"
+#include "guarded_buffer.h"
 #include "hook_recorder.h"
 #include "pxl/bayer.h"
 #include "pxl/status.h"
+#include "random_bytes.h"
 
 namespace pxltest {
 
@@ -27,6 +29,20 @@ struct BayerShape {
   std::int32_t dstStride;
   std::int32_t patternType;
 };
+
+// A random mosaic of `shape` (its srcStride, padding random too) whose
+// last row ends at a guard page.
+inline GuardedImage randomMosaic(const BayerShape& shape) {
+  GuardedImage mosaic(shape.width, shape.height, shape.srcStride);
+  fillRandom(mosaic.data(), mosaic.size());
+  return mosaic;
+}
+
+inline RgbPlanes modelOf(const GuardedImage& mosaic, std::int32_t patternType,
+                         VerticalMean verticalMean) {
+  return bayerModel(mosaic.data(), mosaic.stride(), mosaic.width(), mosaic.height(),
+                    patternType, verticalMean);
+}
 
 // The first pixel where two images of `width` columns differ.
 template <typename T>
@@ -151,6 +167,20 @@ inline PackedRun<Pel> runBayerPacked(const std::uint8_t* src, const BayerShape& 
   std::memcpy(run.pels.data(), bytes.data(), bytes.size());
   run.canaries = dst.untouchedOutside();
   return run;
+}
+
+// The portable packed path's pels are those of `expected`, with every pel
+// outside the image untouched.
+template <typename Pel>
+::testing::AssertionResult portablePackedIs(const std::uint8_t* src, const BayerShape& s,
+                                            const RgbPlanes& expected) {
+  const PackedRun<Pel> run = runBayerPacked<Pel>(src, s, PackedPath::Portable);
+  if (run.status != statusOk)
+    return ::testing::AssertionFailure() << sizeof(Pel) * 8 << "-bit: status 0x" << std::hex
+                                         << run.status;
+  if (auto same = sameImage(run.pels, bayerPelsModel<Pel>(expected), s.width); !same)
+    return same << " (" << sizeof(Pel) * 8 << "-bit pels)";
+  return run.canaries;
 }
 
 }  // namespace pxltest

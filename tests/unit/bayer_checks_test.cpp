@@ -250,11 +250,9 @@ TEST(BayerHook, EveryCallConsultsItOnceWithTheTypedName) {
 }
 
 TEST(BayerHook, VetoingOneExportLeavesItsOutputAndTheOthersAlone) {
-  pxltest::GuardedImage mosaic(24, 6, 24);
-  pxltest::fillRandom(mosaic.data(), mosaic.size());
   const BayerShape shape{24, 6, 24, 24, 2};
-  const auto model =
-      pxltest::bayerModel(mosaic.data(), 24, 24, 6, 2, pxltest::VerticalMean::Rounded);
+  const pxltest::GuardedImage mosaic = pxltest::randomMosaic(shape);
+  const auto model = pxltest::modelOf(mosaic, 2, pxltest::VerticalMean::Rounded);
   HookRecorder hook({"pxl_convertBayer8ToGreyscaleTyped"});
   const auto grey = pxltest::runBayerGrey(mosaic.data(), shape, 0, 1, 0);
   const auto planar = pxltest::runBayerPlanar(mosaic.data(), shape);
@@ -268,8 +266,7 @@ TEST(BayerHook, VetoingOneExportLeavesItsOutputAndTheOthersAlone) {
 // the same status and the same bytes, padding included.
 TEST(BayerUntyped, EqualsTheTypedTwinWithPatternType0) {
   const std::int32_t w = 13, h = 7, srcStride = 16, dstStride = 15;
-  pxltest::GuardedImage mosaic(w, h, srcStride);
-  pxltest::fillRandom(mosaic.data(), mosaic.size());
+  const pxltest::GuardedImage mosaic = pxltest::randomMosaic({w, h, srcStride, dstStride, 0});
   const struct {
     const char* what;
     std::int32_t dstStride;
@@ -304,21 +301,12 @@ TEST(BayerUntyped, EqualsTheTypedTwinWithPatternType0) {
 // dstStride counts pels: width 4, stride 6 puts rows 12 (16-bit) or 24
 // (32-bit) bytes apart and leaves pels 4 and 5 of every row alone.
 TEST(BayerPacked, DestinationStrideCountsPels) {
-  pxltest::GuardedImage mosaic(4, 3, 4);
-  pxltest::fillRandom(mosaic.data(), mosaic.size());
   const BayerShape shape{4, 3, 4, 6, 1};
-  const auto model =
-      pxltest::bayerModel(mosaic.data(), 4, 4, 3, 1, pxltest::VerticalMean::Truncated);
-  const auto p16 = pxltest::runBayerPacked<std::uint16_t>(mosaic.data(), shape,
-                                                          pxltest::PackedPath::Portable);
-  EXPECT_EQ(p16.status, statusOk);
-  EXPECT_EQ(p16.pels, pxltest::bayerPelsModel<std::uint16_t>(model));
-  EXPECT_TRUE(p16.canaries);  // the canary image has 12-byte rows, 8 written
-  const auto p32 = pxltest::runBayerPacked<std::uint32_t>(mosaic.data(), shape,
-                                                          pxltest::PackedPath::Portable);
-  EXPECT_EQ(p32.status, statusOk);
-  EXPECT_EQ(p32.pels, pxltest::bayerPelsModel<std::uint32_t>(model));
-  EXPECT_TRUE(p32.canaries);  // 24-byte rows, 16 written
+  const pxltest::GuardedImage mosaic = pxltest::randomMosaic(shape);
+  const auto model = pxltest::modelOf(mosaic, 1, pxltest::VerticalMean::Truncated);
+  // The canary images have rows of 12 and 24 bytes, 8 and 16 of them written.
+  EXPECT_TRUE(pxltest::portablePackedIs<std::uint16_t>(mosaic.data(), shape, model));
+  EXPECT_TRUE(pxltest::portablePackedIs<std::uint32_t>(mosaic.data(), shape, model));
 }
 
 }  // namespace

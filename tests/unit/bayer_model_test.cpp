@@ -12,8 +12,6 @@
 
 #include "bayer_model.h"
 #include "bayer_runs.h"
-#include "guarded_buffer.h"
-#include "random_bytes.h"
 
 namespace {
 
@@ -38,14 +36,9 @@ void compareWithModel(const BayerShape& shape, const Weights& weights) {
   SCOPED_TRACE(::testing::Message() << shape.width << " x " << shape.height << ", type "
                                     << shape.patternType << ", strides " << shape.srcStride
                                     << "/" << shape.dstStride);
-  pxltest::GuardedImage mosaic(shape.width, shape.height, shape.srcStride);
-  pxltest::fillRandom(mosaic.data(), mosaic.size());
-  const auto rounded = pxltest::bayerModel(mosaic.data(), shape.srcStride, shape.width,
-                                           shape.height, shape.patternType,
-                                           VerticalMean::Rounded);
-  const auto truncated = pxltest::bayerModel(mosaic.data(), shape.srcStride, shape.width,
-                                             shape.height, shape.patternType,
-                                             VerticalMean::Truncated);
+  const pxltest::GuardedImage mosaic = pxltest::randomMosaic(shape);
+  const auto rounded = pxltest::modelOf(mosaic, shape.patternType, VerticalMean::Rounded);
+  const auto truncated = pxltest::modelOf(mosaic, shape.patternType, VerticalMean::Truncated);
 
   const auto planar = pxltest::runBayerPlanar(mosaic.data(), shape);
   ASSERT_EQ(planar.status, statusOk);
@@ -61,19 +54,8 @@ void compareWithModel(const BayerShape& shape, const Weights& weights) {
       << "weights " << weights.red << ", " << weights.green << ", " << weights.blue;
   EXPECT_TRUE(grey.canaries);
 
-  const auto p16 =
-      pxltest::runBayerPacked<std::uint16_t>(mosaic.data(), shape, PackedPath::Portable);
-  ASSERT_EQ(p16.status, statusOk);
-  EXPECT_TRUE(pxltest::sameImage(p16.pels, pxltest::bayerPelsModel<std::uint16_t>(truncated),
-                                 shape.width));
-  EXPECT_TRUE(p16.canaries);
-
-  const auto p32 =
-      pxltest::runBayerPacked<std::uint32_t>(mosaic.data(), shape, PackedPath::Portable);
-  ASSERT_EQ(p32.status, statusOk);
-  EXPECT_TRUE(pxltest::sameImage(p32.pels, pxltest::bayerPelsModel<std::uint32_t>(truncated),
-                                 shape.width));
-  EXPECT_TRUE(p32.canaries);
+  EXPECT_TRUE(pxltest::portablePackedIs<std::uint16_t>(mosaic.data(), shape, truncated));
+  EXPECT_TRUE(pxltest::portablePackedIs<std::uint32_t>(mosaic.data(), shape, truncated));
 }
 
 TEST(BayerModelComparison, SmallMosaicsOfEveryPatternType) {
@@ -105,14 +87,9 @@ TEST(BayerModelComparison, LargerFrames) {
 TEST(BayerModelComparison, DispatchedPackedOutputIsTheModelWithEitherMeanOnly) {
   for (const BayerShape& shape : {BayerShape{16, 4, 16, 16, 0}, BayerShape{24, 6, 32, 24, 3},
                                   BayerShape{21, 5, 21, 21, 1}}) {
-    pxltest::GuardedImage mosaic(shape.width, shape.height, shape.srcStride);
-    pxltest::fillRandom(mosaic.data(), mosaic.size());
-    const auto rounded =
-        pxltest::bayerModel(mosaic.data(), shape.srcStride, shape.width, shape.height,
-                            shape.patternType, VerticalMean::Rounded);
-    const auto truncated =
-        pxltest::bayerModel(mosaic.data(), shape.srcStride, shape.width, shape.height,
-                            shape.patternType, VerticalMean::Truncated);
+    const pxltest::GuardedImage mosaic = pxltest::randomMosaic(shape);
+    const auto rounded = pxltest::modelOf(mosaic, shape.patternType, VerticalMean::Rounded);
+    const auto truncated = pxltest::modelOf(mosaic, shape.patternType, VerticalMean::Truncated);
     const auto p32 =
         pxltest::runBayerPacked<std::uint32_t>(mosaic.data(), shape, PackedPath::Dispatched);
     ASSERT_EQ(p32.status, statusOk);

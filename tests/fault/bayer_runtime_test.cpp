@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "bayer_model.h"
+#include "bayer_runs.h"
 #include "canary.h"
 #include "fault_fixture.h"
 #include "fault_runtime.h"
@@ -38,8 +38,8 @@ class BayerFaults : public pxltest::FaultRuntimeTest {
 
   void prepare(std::int32_t height) {
     height_ = height;
-    mosaic_ = std::make_unique<pxltest::GuardedImage>(width, height, srcStride);
-    pxltest::fillRandom(mosaic_->data(), mosaic_->size());
+    mosaic_ = std::make_unique<pxltest::GuardedImage>(
+        pxltest::randomMosaic({width, height, srcStride, dstStride, 1}));
     grey_ = std::make_unique<CanaryImage>(height, dstStride, width, 0x11);
     red_ = std::make_unique<CanaryImage>(height, dstStride, width, 0x22);
     green_ = std::make_unique<CanaryImage>(height, dstStride, width, 0x33);
@@ -83,17 +83,7 @@ class BayerFaults : public pxltest::FaultRuntimeTest {
   // The call ran rt_runCleanups exactly once, over `registered` byte
   // vectors in creation order.
   static ::testing::AssertionResult cleanedUpOnce(int registered) {
-    const auto& runs = faultrt::cleanupRuns();
-    if (runs.size() != 1)
-      return ::testing::AssertionFailure() << runs.size() << " cleanup runs";
-    if (runs[0].size() != static_cast<std::size_t>(registered))
-      return ::testing::AssertionFailure() << runs[0].size() << " entries";
-    for (int i = 0; i < registered; ++i) {
-      const auto& e = runs[0][static_cast<std::size_t>(i)];
-      if (e.ordinal != i || e.kind != 50 || !e.destroysByteVector)
-        return ::testing::AssertionFailure() << "entry " << i << " is not (" << i << ", 50)";
-    }
-    return ::testing::AssertionSuccess();
+    return pxltest::oneCleanupRunWithEntries(static_cast<std::size_t>(registered));
   }
 
   pxltest::HookRecorder portableOnly_{
@@ -208,8 +198,7 @@ TEST_F(BayerFaults, PackedPelFailureStopsAtThatPel) {
 
       // Pels before the failing one hold the model's value, the rest their
       // canaries.
-      const auto model = pxltest::bayerModel(mosaic_->data(), srcStride, width, height_, 1,
-                                             pxltest::VerticalMean::Truncated);
+      const auto model = pxltest::modelOf(*mosaic_, 1, pxltest::VerticalMean::Truncated);
       const CanaryImage& image = path == Path::Packed16 ? *packed16_ : *packed32_;
       const std::size_t pelBytes = path == Path::Packed16 ? 2 : 4;
       for (int i = 0; i < width * height_; ++i) {

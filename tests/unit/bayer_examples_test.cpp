@@ -71,18 +71,10 @@ void expectEveryOutput(const GuardedImage& mosaic, std::int32_t patternType,
     EXPECT_TRUE(grey.canaries);
   }
 
-  const auto p16 = pxltest::runBayerPacked<std::uint16_t>(mosaic.data(), shape,
-                                                          PackedPath::Portable);
-  ASSERT_EQ(p16.status, statusOk);
-  EXPECT_TRUE(pxltest::sameImage(
-      p16.pels, pxltest::bayerPelsModel<std::uint16_t>(expectedPortablePacked), expected.width));
-  EXPECT_TRUE(p16.canaries);
-  const auto p32 = pxltest::runBayerPacked<std::uint32_t>(mosaic.data(), shape,
-                                                          PackedPath::Portable);
-  ASSERT_EQ(p32.status, statusOk);
-  EXPECT_TRUE(pxltest::sameImage(
-      p32.pels, pxltest::bayerPelsModel<std::uint32_t>(expectedPortablePacked), expected.width));
-  EXPECT_TRUE(p32.canaries);
+  EXPECT_TRUE(
+      pxltest::portablePackedIs<std::uint16_t>(mosaic.data(), shape, expectedPortablePacked));
+  EXPECT_TRUE(
+      pxltest::portablePackedIs<std::uint32_t>(mosaic.data(), shape, expectedPortablePacked));
 }
 
 const Rows workedMosaic = {

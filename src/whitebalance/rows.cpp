@@ -1,0 +1,59 @@
+#include "whitebalance/rows.h"
+
+#include "bayer/model.h"
+#include "frame/rows.h"
+#include "whitebalance/row_kernel.h"
+#include "whitebalance/scaling.h"
+
+namespace pxl::whitebalance {
+
+namespace {
+
+using frame::rowAt;
+
+void buildTables(const RGBIRequest& q, BalanceTables& tables) noexcept {
+  const std::int32_t gains[3] = {scaledGain(q.redGain), scaledGain(q.greenGain),
+                                 scaledGain(q.blueGain)};
+  const std::int64_t weights[3] = {scaledWeight(q.redWeight), scaledWeight(q.greenWeight),
+                                   scaledWeight(q.blueWeight)};
+  buildBalanceTables(gains, weights, tables);
+}
+
+// Rows of the request's parity 0 or 1, by the shared mosaic model.
+BalancedRowClass classOfRows(std::int32_t patternType, std::int32_t parity) noexcept {
+  const bayer::PhasePair phase = bayer::phasePairOf(patternType);
+  const std::int32_t k = bayer::rowIndex(parity, phase);
+  return {bayer::isRedRow(k), bayer::ownColourAtEvenColumns(k, phase.p0)};
+}
+
+const std::uint8_t* firstRowAbove(const RGBIRequest& q) noexcept {
+  if (q.rowAbove != nullptr) return q.rowAbove;
+  if (q.height > 1) return rowAt(q.src, 1, q.srcStride);
+  // A one-row request: the row below has the right colour parity for the
+  // row above; without it the row stands in for itself.
+  return q.rowBelow != nullptr ? q.rowBelow : q.src;
+}
+
+}  // namespace
+
+void convertBalancedRows(const RGBIRequest& q) noexcept {
+  BalanceTables tables;
+  buildTables(q, tables);
+  const BalancedRowClass classes[2] = {classOfRows(q.patternType, 0),
+                                       classOfRows(q.patternType, 1)};
+  const std::int32_t last = q.height - 1;
+  const std::uint8_t* above = firstRowAbove(q);
+  for (std::int32_t i = 0; i <= last; ++i) {
+    // Row addresses are 64-bit products (frame::rowAt).
+    const std::uint8_t* row = rowAt(q.src, i, q.srcStride);
+    const std::uint8_t* below = i < last ? rowAt(q.src, i + 1, q.srcStride)
+                                : q.rowBelow != nullptr ? q.rowBelow
+                                                        : above;
+    demosaicBalancedRow(tables, classes[i & 1], {above, row, below}, q.width,
+                        {rowAt(q.dstR, i, q.dstStride), rowAt(q.dstG, i, q.dstStride),
+                         rowAt(q.dstB, i, q.dstStride), rowAt(q.dstI, i, q.dstStride)});
+    above = row;
+  }
+}
+
+}  // namespace pxl::whitebalance

@@ -1,0 +1,107 @@
+// Packed YUV and RGB24 rows to three planes, red, green and blue.
+//
+// Every row is computed into three scratch rows and then copied into the
+// planes, red, green, blue, with the runtime's copy; a failing copy ends the
+// call at once. Coefficients and the clamp table are rebuilt on each call.
+#include <cstdint>
+
+#include "frame/checks.h"
+#include "frame/cleanup.h"
+#include "frame/rows.h"
+#include "pxl/yuv.h"
+#include "yuv/colour_matrix.h"
+#include "yuv/pixel_counts.h"
+#include "yuv/planar_rows.h"
+
+namespace {
+
+using pxl::Status;
+using pxl::frame::checkGeometry;
+using pxl::frame::rowAt;
+using pxl::yuv::PlaneRows;
+
+// The driver of all four exports: `pixels` bytes per plane row, each source
+// row handed to `convertRow(sourceRow, scratchRows)`.
+template <typename RowKernel>
+Status convertToPlanes(std::int32_t pixels, std::int32_t height, const std::uint8_t* src,
+                       std::int32_t srcStride, std::uint8_t* dstR, std::uint8_t* dstG,
+                       std::uint8_t* dstB, std::int32_t dstStride, RowKernel convertRow) {
+  return pxl::frame::withCleanupList<3>([&](auto& list) -> Status {
+    std::uint8_t* scratch[3] = {};
+    for (std::uint8_t*& row : scratch)
+      if (!list.create(pixels, &row)) return list.status();
+    std::uint8_t* const planes[3] = {dstR, dstG, dstB};
+    for (std::int32_t r = 0; r < height; ++r) {
+      convertRow(rowAt(src, r, srcStride), PlaneRows{scratch[0], scratch[1], scratch[2]});
+      for (int p = 0; p < 3; ++p)
+        if (!list.ok(rt_copyBytes(pixels, scratch[p], rowAt(planes[p], r, dstStride))))
+          return list.status();
+    }
+    return statusOk;
+  });
+}
+
+using YuvRowKernel = void (*)(const std::uint8_t*, std::int32_t,
+                              const pxl::yuv::PixelConverter&, PlaneRows) noexcept;
+
+// Checks, then builds the matrix and clamp table and converts every row.
+Status convertYuvToPlanes(YuvRowKernel kernel, std::int32_t pixels, std::int64_t dstMinimum,
+                          std::int32_t width, std::int32_t height, const std::uint8_t* src,
+                          std::int32_t srcStride, std::uint8_t* dstR, std::uint8_t* dstG,
+                          std::uint8_t* dstB, std::int32_t dstStride) {
+  if (const Status s = checkGeometry(width, height, srcStride, dstStride, dstMinimum);
+      s != statusOk)
+    return s;
+  const pxl::yuv::ColourMatrix matrix = pxl::yuv::buildColourMatrix();
+  const pxl::yuv::ClampTable clamp = pxl::yuv::buildClampTable();
+  const pxl::yuv::PixelConverter converter(matrix, clamp);
+  return convertToPlanes(pixels, height, src, srcStride, dstR, dstG, dstB, dstStride,
+                         [&](const std::uint8_t* row, PlaneRows out) {
+                           kernel(row, width, converter, out);
+                         });
+}
+
+}  // namespace
+
+extern "C" {
+
+PXL_API uint32_t pxl_convertUYVYToRGB(int32_t width, int32_t height, const uint8_t* src,
+                                      int32_t srcStride, uint8_t* dstR, uint8_t* dstG,
+                                      uint8_t* dstB, int32_t dstStride) {
+  const std::int32_t pixels = pxl::yuv::uyvyPixels(width);
+  return convertYuvToPlanes(pxl::yuv::uyvyRowToPlanes, pixels, pixels, width, height, src,
+                            srcStride, dstR, dstG, dstB, dstStride);
+}
+
+PXL_API uint32_t pxl_convertUYYVYYToRGB(int32_t width, int32_t height, const uint8_t* src,
+                                        int32_t srcStride, uint8_t* dstR, uint8_t* dstG,
+                                        uint8_t* dstB, int32_t dstStride) {
+  // The stride minimum counts every luma byte of the row, partial groups
+  // included, although only whole groups are converted.
+  return convertYuvToPlanes(pxl::yuv::uyyvyyRowToPlanes, pxl::yuv::uyyvyyGroupPixels(width),
+                            pxl::yuv::uyyvyyLumaPixels(width), width, height, src, srcStride,
+                            dstR, dstG, dstB, dstStride);
+}
+
+PXL_API uint32_t pxl_convertUYVToRGB(int32_t width, int32_t height, const uint8_t* src,
+                                     int32_t srcStride, uint8_t* dstR, uint8_t* dstG,
+                                     uint8_t* dstB, int32_t dstStride) {
+  const std::int32_t pixels = pxl::yuv::threeBytePixels(width);
+  return convertYuvToPlanes(pxl::yuv::uyvRowToPlanes, pixels, pixels, width, height, src,
+                            srcStride, dstR, dstG, dstB, dstStride);
+}
+
+PXL_API uint32_t pxl_convertRGB24ToRGB(int32_t width, int32_t height, const uint8_t* src,
+                                       int32_t srcStride, uint8_t* dstR, uint8_t* dstG,
+                                       uint8_t* dstB, int32_t dstStride) {
+  const std::int32_t pixels = pxl::yuv::threeBytePixels(width);
+  if (const Status s = checkGeometry(width, height, srcStride, dstStride, pixels);
+      s != statusOk)
+    return s;
+  return convertToPlanes(pixels, height, src, srcStride, dstR, dstG, dstB, dstStride,
+                         [&](const std::uint8_t* row, PlaneRows out) {
+                           pxl::yuv::splitRGB24Row(row, width, out);
+                         });
+}
+
+}  // extern "C"

@@ -1,0 +1,131 @@
+// The planar exports against the test runtime: three scratch rows in the
+// cleanup list, failures of create, data and copy, and the per-call
+// coefficients.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "yuv_rgb_planes.h"
+#include "fault_fixture.h"
+#include "random_bytes.h"
+
+namespace {
+
+using namespace pxltest::yuvrgb;
+using faultrt::Op;
+
+constexpr int32_t kFailure = static_cast<int32_t>(0x8BADF00Du);
+
+class PlanarRuntime : public pxltest::FaultRuntimeTest,
+                      public ::testing::WithParamInterface<PlanarFormat> {
+ protected:
+  static constexpr int32_t kWidth = 30;
+  static constexpr int32_t kHeight = 3;
+  static constexpr int32_t kSrcStride = 32;
+  static constexpr int32_t kDstStride = 24;
+
+  PlanarRuntime() : src_(pxltest::randomBytes(kSrcStride * kHeight)) {}
+
+  int32_t pixels() const { return pixelsPerRow(GetParam().source, kWidth); }
+  Planes freshPlanes() const { return Planes(kHeight, kDstStride, pixels()); }
+  uint32_t run(Planes& planes) {
+    return planes.run(GetParam().convert, kWidth, kHeight, src_.data(), kSrcStride, kDstStride);
+  }
+
+  std::vector<uint8_t> src_;
+};
+
+TEST_P(PlanarRuntime, ThreeScratchRowsRegisteredAndReleased) {
+  Planes planes = freshPlanes();
+  ASSERT_EQ(run(planes), statusOk);
+  EXPECT_EQ(faultrt::createdSizes(), std::vector<int64_t>(3, pixels()));
+  EXPECT_TRUE(pxltest::oneCleanupRunWithEntries(3));
+  EXPECT_EQ(faultrt::calls(Op::CopyBytes), 3 * kHeight);
+}
+
+// A failing create or data call ends the call before any row; what was
+// created is released (checked by the fixture).
+TEST_P(PlanarRuntime, FailingScratchCallEndsBeforeAnyRow) {
+  for (Op op : {Op::ByteVectorCreate, Op::ByteVectorData}) {
+    for (int n = 1; n <= 3; ++n) {
+      faultrt::reset();
+      faultrt::failNth(op, n, kFailure);
+      Planes planes = freshPlanes();
+      EXPECT_EQ(run(planes), static_cast<uint32_t>(kFailure));
+      EXPECT_EQ(faultrt::calls(Op::CopyBytes), 0);
+      EXPECT_TRUE(planes.untouched());
+      ASSERT_EQ(faultrt::cleanupRuns().size(), 1u);
+      // A vector whose creation failed is not registered.
+      const size_t registered = op == Op::ByteVectorCreate ? n - 1 : n;
+      EXPECT_EQ(faultrt::cleanupRuns()[0].size(), registered);
+      EXPECT_EQ(faultrt::liveVectors(), 0);
+    }
+  }
+}
+
+// The n-th copy fails: rows before it are complete, the failing row's
+// earlier planes hold it, later planes and rows keep their canaries.
+TEST_P(PlanarRuntime, FailingCopyStopsAtOnce) {
+  Planes reference = freshPlanes();
+  ASSERT_EQ(run(reference), statusOk);
+  for (int n = 1; n <= 3 * kHeight; ++n) {
+    faultrt::reset();
+    faultrt::failNth(Op::CopyBytes, n, RT_ERR_INVALID_ARGUMENT);
+    Planes planes = freshPlanes();
+    EXPECT_EQ(run(planes), static_cast<uint32_t>(RT_ERR_INVALID_ARGUMENT));
+    EXPECT_EQ(faultrt::calls(Op::CopyBytes), n);
+    EXPECT_EQ(faultrt::liveVectors(), 0);
+    for (int32_t r = 0; r < kHeight; ++r) {
+      for (int p = 0; p < 3; ++p) {
+        const bool copied = 3 * r + p + 1 < n;  // red, green, blue per row
+        const std::vector<uint8_t> expected =
+            copied ? reference.plane(p).rowBytes(r)
+                   : std::vector<uint8_t>(static_cast<size_t>(pixels()), planes.plane(p).canary());
+        EXPECT_EQ(planes.plane(p).rowBytes(r), expected) << "copy " << n << " row " << r
+                                                         << " plane " << p;
+      }
+    }
+    EXPECT_TRUE(planes.untouchedOutside());
+  }
+}
+
+// Nothing is cached: every call of a YUV export rounds its coefficients
+// again through the runtime; a failing check rounds and creates nothing.
+TEST_P(PlanarRuntime, CoefficientsAreRoundedOnEveryCall) {
+  Planes planes = freshPlanes();
+  ASSERT_EQ(run(planes), statusOk);
+  const int perCall = faultrt::calls(Op::Round);
+  ASSERT_EQ(run(planes), statusOk);
+  EXPECT_EQ(faultrt::calls(Op::Round), 2 * perCall);
+  if (GetParam().source == Source::RGB24) EXPECT_EQ(perCall, 0);
+  else EXPECT_GT(perCall, 0);
+
+  faultrt::reset();
+  EXPECT_EQ(planes.run(GetParam().convert, kWidth, kHeight, src_.data(), kWidth - 1,
+                       kDstStride),
+            errBadStride);
+  EXPECT_EQ(faultrt::calls(Op::Round), 0);
+  EXPECT_EQ(faultrt::calls(Op::ByteVectorCreate), 0);
+}
+
+// At the largest width each minimum dstStride passes the checks: the call
+// goes on to create its scratch rows (made to fail here before any read).
+TEST_P(PlanarRuntime, LargestWidthPassesAtTheMinimumStride) {
+  const int32_t width = std::numeric_limits<int32_t>::max();
+  const auto minimum = static_cast<int32_t>(minimumDstStride(GetParam().source, width));
+  faultrt::failNth(Op::ByteVectorCreate, 1, kFailure);
+  uint8_t byte = 0;
+  EXPECT_EQ(GetParam().convert(width, 1, &byte, width, &byte, &byte, &byte, minimum),
+            static_cast<uint32_t>(kFailure));
+  EXPECT_EQ(faultrt::calls(Op::ByteVectorCreate), 1);
+  EXPECT_EQ(GetParam().convert(width, 1, &byte, width, &byte, &byte, &byte, minimum - 1),
+            errBadStride);
+  EXPECT_EQ(faultrt::calls(Op::ByteVectorCreate), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PlanarRuntime, ::testing::ValuesIn(kPlanarFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
