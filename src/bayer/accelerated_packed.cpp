@@ -22,6 +22,15 @@ struct PackKernels {
 };
 
 template <typename Pel>
+PackKernels packKernelsOf(const kernels::KernelTable& k) noexcept {
+  static_assert(sizeof(Pel) == 2 || sizeof(Pel) == 4);
+  if constexpr (sizeof(Pel) == 2)
+    return {k.packRGB16Rows, k.packRGB16RowsBlueAveraged, k.packRGB16RowsRedAveraged};
+  else
+    return {k.packRGB32Rows, k.packRGB32RowsBlueAveraged, k.packRGB32RowsRedAveraged};
+}
+
+template <typename Pel>
 struct PackedPass {
   const kernels::KernelTable& k;
   PackKernels pack;
@@ -59,9 +68,7 @@ struct PackedPass {
   }
 };
 
-template <typename Pel, kernels::PackRows kernels::KernelTable::*Plain,
-          kernels::PackRows kernels::KernelTable::*BlueAveraged,
-          kernels::PackRows kernels::KernelTable::*RedAveraged>
+template <typename Pel>
 Status packedAccelerated(std::int32_t width, std::int32_t height, const std::uint8_t* src,
                          std::int32_t srcStride, const PhasePair* phase, Pel* dst,
                          std::int32_t dstStride) {
@@ -71,8 +78,7 @@ Status packedAccelerated(std::int32_t width, std::int32_t height, const std::uin
     if (const Status s = chooseKernels(list, accepted, k); s != statusOk) return s;
     SlotRows slots;
     if (!createPackedBlock(list, width, &slots)) return list.status();
-    const PackedPass<Pel> pass{*k, {k->*Plain, k->*BlueAveraged, k->*RedAveraged},
-                               slots, *phase, dst, dstStride};
+    const PackedPass<Pel> pass{*k, packKernelsOf<Pel>(*k), slots, *phase, dst, dstStride};
     runRowSchedule(height, src, srcStride, *phase, pass);
     return statusOk;
   });
@@ -84,20 +90,14 @@ Status bayerToPacked16Accelerated(std::int32_t width, std::int32_t height,
                                   const std::uint8_t* src, std::int32_t srcStride,
                                   const PhasePair* phase, std::uint16_t* dst,
                                   std::int32_t dstStride) {
-  using T = kernels::KernelTable;
-  return packedAccelerated<std::uint16_t, &T::packRGB16Rows, &T::packRGB16RowsBlueAveraged,
-                           &T::packRGB16RowsRedAveraged>(width, height, src, srcStride, phase,
-                                                         dst, dstStride);
+  return packedAccelerated(width, height, src, srcStride, phase, dst, dstStride);
 }
 
 Status bayerToPacked32Accelerated(std::int32_t width, std::int32_t height,
                                   const std::uint8_t* src, std::int32_t srcStride,
                                   const PhasePair* phase, std::uint32_t* dst,
                                   std::int32_t dstStride) {
-  using T = kernels::KernelTable;
-  return packedAccelerated<std::uint32_t, &T::packRGB32Rows, &T::packRGB32RowsBlueAveraged,
-                           &T::packRGB32RowsRedAveraged>(width, height, src, srcStride, phase,
-                                                         dst, dstStride);
+  return packedAccelerated(width, height, src, srcStride, phase, dst, dstStride);
 }
 
 }  // namespace pxl::bayer

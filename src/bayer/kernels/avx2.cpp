@@ -8,6 +8,7 @@
 #include "bayer/kernels/kernel_set.h"
 #include "bayer/kernels/kernels.h"
 #include "bayer/kernels/steps128.h"
+#include "bayer/kernels/table_of.h"
 
 namespace pxl::bayer::kernels {
 
@@ -131,6 +132,6 @@ struct Steps256 : Steps128 {
 
 }  // namespace
 
-const KernelTable avx2Kernels = KernelSet<Steps256>::table;
+const KernelTable avx2Kernels = tableOf<KernelSet<Steps256>>();
 
 }  // namespace pxl::bayer::kernels

@@ -79,22 +79,6 @@ struct KernelSet {
     const PackSources<P> sources{red, green, blue, width};
     walk(0, width, [&]<int N>(std::int32_t i) { S::template pack32<P, N>(sources, out, i); });
   }
-
-  static constexpr KernelTable table = {
-      splitMosaicRow,
-      blendGreenRowsToScratch,
-      greyscale<Pair::None>,
-      greyscale<Pair::Blue>,
-      greyscale<Pair::Red>,
-      blendGreenRows,
-      averageRows,
-      packRGB16<Pair::None>,
-      packRGB16<Pair::Blue>,
-      packRGB16<Pair::Red>,
-      packRGB32<Pair::None>,
-      packRGB32<Pair::Blue>,
-      packRGB32<Pair::Red>,
-  };
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "bayer/kernels/kernels.h"
 #include "bayer/kernels/pair.h"
+#include "bayer/kernels/table_of.h"
 #include "bayer/model.h"
 
 namespace pxl::bayer::kernels {
@@ -16,77 +17,65 @@ std::uint32_t pairedOrPlain(Row row, std::int32_t width, std::int32_t i, Pair wh
   return row[i];
 }
 
-void splitMosaicRow(std::uint8_t* evenDst, std::uint8_t* oddDst, Row src,
-                    std::int32_t width) {
-  horizontalPass(src, width, evenDst, oddDst);
-}
-
-void blendGreenRowsToScratch(Row outerA, Row outerB, Row middle, std::uint8_t* dst,
+struct Scalar {
+  static void splitMosaicRow(std::uint8_t* evenDst, std::uint8_t* oddDst, Row src,
                              std::int32_t width) {
-  for (std::int32_t i = 0; i < width; ++i) dst[i] = mean(middle[i], mean(outerA[i], outerB[i]));
-}
-
-void blendGreenRows(Row first, Row middle, Row third, std::uint8_t* out,
-                    std::int32_t width) {
-  blendGreenRowsToScratch(first, third, middle, out, width);
-}
-
-void averageRows(Row a, Row b, std::uint8_t* out, std::int32_t width) {
-  for (std::int32_t i = 0; i < width; ++i) out[i] = mean(a[i], b[i]);
-}
-
-// first is blue (or the blue pair), third is red, except for Pair::Red,
-// where first is the red pair and third is blue.
-template <Pair P>
-void greyscale(Row first, Row green, Row third, std::uint8_t* dst, std::int32_t width,
-               std::uint32_t redW, std::uint32_t greenW, std::uint32_t blueW) {
-  const std::uint32_t wr = redW & 0xFFFFu, wg = greenW & 0xFFFFu, wb = blueW & 0xFFFFu;
-  const Row blueRow = P == Pair::Red ? third : first;
-  const Row redRow = P == Pair::Red ? first : third;
-  for (std::int32_t i = 0; i < width; ++i) {
-    const std::uint32_t b = pairedOrPlain<P>(blueRow, width, i, Pair::Blue);
-    const std::uint32_t r = pairedOrPlain<P>(redRow, width, i, Pair::Red);
-    dst[i] = static_cast<std::uint8_t>((wr * r + wg * green[i] + wb * b) >> 8);
+    horizontalPass(src, width, evenDst, oddDst);
   }
-}
 
-template <Pair P>
-void packRGB16(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
-  for (std::int32_t i = 0; i < width; ++i) {
-    const std::uint32_t r = pairedOrPlain<P>(red, width, i, Pair::Red);
-    const std::uint32_t b = pairedOrPlain<P>(blue, width, i, Pair::Blue);
-    const std::uint32_t pel = ((r & 0xF8u) << 8) | ((green[i] & 0xFCu) << 3) | (b >> 3);
-    out[2 * i] = static_cast<std::uint8_t>(pel);
-    out[2 * i + 1] = static_cast<std::uint8_t>(pel >> 8);
+  static void blendGreenRowsToScratch(Row outerA, Row outerB, Row middle, std::uint8_t* dst,
+                                      std::int32_t width) {
+    for (std::int32_t i = 0; i < width; ++i) dst[i] = mean(middle[i], mean(outerA[i], outerB[i]));
   }
-}
 
-template <Pair P>
-void packRGB32(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
-  for (std::int32_t i = 0; i < width; ++i) {
-    out[4 * i] = static_cast<std::uint8_t>(pairedOrPlain<P>(blue, width, i, Pair::Blue));
-    out[4 * i + 1] = green[i];
-    out[4 * i + 2] = static_cast<std::uint8_t>(pairedOrPlain<P>(red, width, i, Pair::Red));
-    out[4 * i + 3] = 0;
+  static void blendGreenRows(Row first, Row middle, Row third, std::uint8_t* out,
+                             std::int32_t width) {
+    blendGreenRowsToScratch(first, third, middle, out, width);
   }
-}
+
+  static void averageRows(Row a, Row b, std::uint8_t* out, std::int32_t width) {
+    for (std::int32_t i = 0; i < width; ++i) out[i] = mean(a[i], b[i]);
+  }
+
+  // first is blue (or the blue pair), third is red, except for Pair::Red,
+  // where first is the red pair and third is blue.
+  template <Pair P>
+  static void greyscale(Row first, Row green, Row third, std::uint8_t* dst, std::int32_t width,
+                        std::uint32_t redW, std::uint32_t greenW, std::uint32_t blueW) {
+    const std::uint32_t wr = redW & 0xFFFFu, wg = greenW & 0xFFFFu, wb = blueW & 0xFFFFu;
+    const Row blueRow = P == Pair::Red ? third : first;
+    const Row redRow = P == Pair::Red ? first : third;
+    for (std::int32_t i = 0; i < width; ++i) {
+      const std::uint32_t b = pairedOrPlain<P>(blueRow, width, i, Pair::Blue);
+      const std::uint32_t r = pairedOrPlain<P>(redRow, width, i, Pair::Red);
+      dst[i] = static_cast<std::uint8_t>((wr * r + wg * green[i] + wb * b) >> 8);
+    }
+  }
+
+  template <Pair P>
+  static void packRGB16(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
+    for (std::int32_t i = 0; i < width; ++i) {
+      const std::uint32_t r = pairedOrPlain<P>(red, width, i, Pair::Red);
+      const std::uint32_t b = pairedOrPlain<P>(blue, width, i, Pair::Blue);
+      const std::uint32_t pel = ((r & 0xF8u) << 8) | ((green[i] & 0xFCu) << 3) | (b >> 3);
+      out[2 * i] = static_cast<std::uint8_t>(pel);
+      out[2 * i + 1] = static_cast<std::uint8_t>(pel >> 8);
+    }
+  }
+
+  template <Pair P>
+  static void packRGB32(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
+    for (std::int32_t i = 0; i < width; ++i) {
+      out[4 * i] = static_cast<std::uint8_t>(pairedOrPlain<P>(blue, width, i, Pair::Blue));
+      out[4 * i + 1] = green[i];
+      out[4 * i + 2] = static_cast<std::uint8_t>(pairedOrPlain<P>(red, width, i, Pair::Red));
+      out[4 * i + 3] = 0;
+    }
+  }
+};
 
 }  // namespace
 
-const KernelTable scalarKernels = {
-    splitMosaicRow,
-    blendGreenRowsToScratch,
-    greyscale<Pair::None>,
-    greyscale<Pair::Blue>,
-    greyscale<Pair::Red>,
-    blendGreenRows,
-    averageRows,
-    packRGB16<Pair::None>,
-    packRGB16<Pair::Blue>,
-    packRGB16<Pair::Red>,
-    packRGB32<Pair::None>,
-    packRGB32<Pair::Blue>,
-    packRGB32<Pair::Red>,
-};
+const KernelTable scalarKernels = tableOf<Scalar>();
 
 }  // namespace pxl::bayer::kernels

@@ -3,9 +3,10 @@
 #include "bayer/kernels/kernel_set.h"
 #include "bayer/kernels/kernels.h"
 #include "bayer/kernels/steps128.h"
+#include "bayer/kernels/table_of.h"
 
 namespace pxl::bayer::kernels {
 
-const KernelTable sse2Kernels = KernelSet<Steps128>::table;
+const KernelTable sse2Kernels = tableOf<KernelSet<Steps128>>();
 
 }  // namespace pxl::bayer::kernels

@@ -52,9 +52,36 @@ std::vector<std::int32_t> heightsFrom(std::int32_t first) {
 // A random mosaic whose last row ends at a guard page; the stride leaves a
 // few random bytes after each row that must not matter.
 GuardedImage randomMosaic(std::int32_t width, std::int32_t height) {
-  GuardedImage image(width, height, width + pxltest::randomInt(0, 9));
-  pxltest::fillRandom(image.data(), image.size());
-  return image;
+  return pxltest::randomMosaic({width, height, width + pxltest::randomInt(0, 9), width, 0});
+}
+
+// Runs body(type, phase, mosaic) for every pattern type, every tested width
+// and the heights from `firstHeight`, each on a fresh random mosaic.
+template <typename Body>
+void forEachGeometry(std::int32_t firstHeight, Body&& body) {
+  for (std::int32_t type = 0; type < 4; ++type)
+    for (const std::int32_t width : kWidths)
+      for (const std::int32_t height : heightsFrom(firstHeight)) {
+        SCOPED_TRACE("pattern type " + std::to_string(type) + ", " + std::to_string(width) +
+                     " x " + std::to_string(height));
+        body(type, pxl::bayer::phasePairOf(type), randomMosaic(width, height));
+      }
+}
+
+// What an accelerated call must have done: with the packed-integer flag
+// set, converted (statusOk) writing nothing outside the outputs' rows;
+// with it clear, declined writing nothing at all. True when the rows are
+// to be compared.
+bool convertedAsExpected(Status s, bool accelerates,
+                         const std::vector<const CanaryImage*>& outputs) {
+  if (!accelerates) {
+    EXPECT_EQ(s, errNotAccelerated);
+    for (const CanaryImage* image : outputs) EXPECT_TRUE(image->untouched());
+    return false;
+  }
+  EXPECT_EQ(s, statusOk);
+  for (const CanaryImage* image : outputs) EXPECT_TRUE(image->untouchedOutside());
+  return s == statusOk;
 }
 
 struct Weights {
@@ -74,43 +101,28 @@ Weights weightsFor(int n) {
   return {a, b - a, 1.0 - b};
 }
 
-std::string where(std::int32_t type, std::int32_t width, std::int32_t height) {
-  return "pattern type " + std::to_string(type) + ", " + std::to_string(width) + " x " +
-         std::to_string(height);
-}
-
 // ---- Equality with the portable paths ------------------------------------
 
 TEST(BayerAcceleratedPaths, GreyscaleEqualsPortableForEveryHeightFromOne) {
   const bool accelerates = processorAccelerates();
   int weightCase = 0;
-  for (std::int32_t type = 0; type < 4; ++type)
-    for (const std::int32_t width : kWidths)
-      for (const std::int32_t height : heightsFrom(1)) {
-        SCOPED_TRACE(where(type, width, height));
-        const GuardedImage mosaic = randomMosaic(width, height);
-        const PhasePair phase = pxl::bayer::phasePairOf(type);
-        const Weights w = weightsFor(weightCase++ % 12);
-        const std::int32_t dstStride = width + 5;
-        CanaryImage portable(height, dstStride, width, 0x11);
-        CanaryImage accelerated(height, dstStride, width, 0xEE);
-        ASSERT_EQ(pxl::bayer::bayerToGreyscalePortable(width, height, mosaic.data(),
-                                                       mosaic.stride(), &phase, w.red, w.green,
-                                                       w.blue, portable.data(), dstStride),
-                  statusOk);
-        const Status s = pxl::bayer::bayerToGreyscaleAccelerated(
-            width, height, mosaic.data(), mosaic.stride(), &phase, w.red, w.green, w.blue,
-            accelerated.data(), dstStride);
-        if (!accelerates) {
-          EXPECT_EQ(s, errNotAccelerated);
-          EXPECT_TRUE(accelerated.untouched());
-          continue;
-        }
-        ASSERT_EQ(s, statusOk);
-        EXPECT_TRUE(accelerated.untouchedOutside());
-        for (std::int32_t r = 0; r < height; ++r)
-          ASSERT_EQ(accelerated.rowBytes(r), portable.rowBytes(r)) << "row " << r;
-      }
+  forEachGeometry(1, [&](std::int32_t, const PhasePair& phase, const GuardedImage& mosaic) {
+    const std::int32_t width = mosaic.width(), height = mosaic.height();
+    const Weights w = weightsFor(weightCase++ % 12);
+    const std::int32_t dstStride = width + 5;
+    CanaryImage portable(height, dstStride, width, 0x11);
+    CanaryImage accelerated(height, dstStride, width, 0xEE);
+    ASSERT_EQ(pxl::bayer::bayerToGreyscalePortable(width, height, mosaic.data(), mosaic.stride(),
+                                                   &phase, w.red, w.green, w.blue,
+                                                   portable.data(), dstStride),
+              statusOk);
+    const Status s = pxl::bayer::bayerToGreyscaleAccelerated(
+        width, height, mosaic.data(), mosaic.stride(), &phase, w.red, w.green, w.blue,
+        accelerated.data(), dstStride);
+    if (!convertedAsExpected(s, accelerates, {&accelerated})) return;
+    for (std::int32_t r = 0; r < height; ++r)
+      ASSERT_EQ(accelerated.rowBytes(r), portable.rowBytes(r)) << "row " << r;
+  });
 }
 
 // Three planes with a canary each, `stride` bytes per row.
@@ -119,44 +131,31 @@ struct Planes {
       : red(height, stride, width, canary),
         green(height, stride, width, static_cast<std::uint8_t>(canary + 1)),
         blue(height, stride, width, static_cast<std::uint8_t>(canary + 2)) {}
+  std::vector<const CanaryImage*> all() const { return {&red, &green, &blue}; }
   CanaryImage red, green, blue;
 };
 
 TEST(BayerAcceleratedPaths, PlanarEqualsPortableFromHeightFour) {
   const bool accelerates = processorAccelerates();
-  for (std::int32_t type = 0; type < 4; ++type)
-    for (const std::int32_t width : kWidths)
-      for (const std::int32_t height : heightsFrom(4)) {
-        SCOPED_TRACE(where(type, width, height));
-        const GuardedImage mosaic = randomMosaic(width, height);
-        const PhasePair phase = pxl::bayer::phasePairOf(type);
-        const std::int32_t dstStride = width + 3;
-        Planes portable(width, height, dstStride, 0x21);
-        Planes accelerated(width, height, dstStride, 0xD1);
-        ASSERT_EQ(pxl::bayer::bayerToRGBPortable(width, height, mosaic.data(), mosaic.stride(),
-                                                 &phase, portable.red.data(),
-                                                 portable.green.data(), portable.blue.data(),
-                                                 dstStride),
-                  statusOk);
-        const Status s = pxl::bayer::bayerToRGBAccelerated(
-            width, height, mosaic.data(), mosaic.stride(), &phase, accelerated.red.data(),
-            accelerated.green.data(), accelerated.blue.data(), dstStride);
-        if (!accelerates) {
-          EXPECT_EQ(s, errNotAccelerated);
-          EXPECT_TRUE(accelerated.red.untouched() && accelerated.green.untouched() &&
-                      accelerated.blue.untouched());
-          continue;
-        }
-        ASSERT_EQ(s, statusOk);
-        for (CanaryImage* plane : {&accelerated.red, &accelerated.green, &accelerated.blue})
-          EXPECT_TRUE(plane->untouchedOutside());
-        for (std::int32_t r = 0; r < height; ++r) {
-          ASSERT_EQ(accelerated.red.rowBytes(r), portable.red.rowBytes(r)) << "red row " << r;
-          ASSERT_EQ(accelerated.green.rowBytes(r), portable.green.rowBytes(r))
-              << "green row " << r;
-          ASSERT_EQ(accelerated.blue.rowBytes(r), portable.blue.rowBytes(r)) << "blue row " << r;
-        }
-      }
+  forEachGeometry(4, [&](std::int32_t, const PhasePair& phase, const GuardedImage& mosaic) {
+    const std::int32_t width = mosaic.width(), height = mosaic.height();
+    const std::int32_t dstStride = width + 3;
+    Planes portable(width, height, dstStride, 0x21);
+    Planes accelerated(width, height, dstStride, 0xD1);
+    ASSERT_EQ(pxl::bayer::bayerToRGBPortable(width, height, mosaic.data(), mosaic.stride(),
+                                             &phase, portable.red.data(), portable.green.data(),
+                                             portable.blue.data(), dstStride),
+              statusOk);
+    const Status s = pxl::bayer::bayerToRGBAccelerated(
+        width, height, mosaic.data(), mosaic.stride(), &phase, accelerated.red.data(),
+        accelerated.green.data(), accelerated.blue.data(), dstStride);
+    if (!convertedAsExpected(s, accelerates, accelerated.all())) return;
+    for (std::int32_t r = 0; r < height; ++r) {
+      ASSERT_EQ(accelerated.red.rowBytes(r), portable.red.rowBytes(r)) << "red row " << r;
+      ASSERT_EQ(accelerated.green.rowBytes(r), portable.green.rowBytes(r)) << "green row " << r;
+      ASSERT_EQ(accelerated.blue.rowBytes(r), portable.blue.rowBytes(r)) << "blue row " << r;
+    }
+  });
 }
 
 // The accelerated packed path of one pel size, called directly.
@@ -179,32 +178,23 @@ TYPED_TEST_SUITE(BayerAcceleratedPacked, PelTypes);
 TYPED_TEST(BayerAcceleratedPacked, EqualsTheModelWithRoundedVerticalMeans) {
   using Pel = TypeParam;
   const bool accelerates = processorAccelerates();
-  for (std::int32_t type = 0; type < 4; ++type)
-    for (const std::int32_t width : kWidths)
-      for (const std::int32_t height : heightsFrom(4)) {
-        SCOPED_TRACE(where(type, width, height));
-        const GuardedImage mosaic = randomMosaic(width, height);
-        const PhasePair phase = pxl::bayer::phasePairOf(type);
-        const std::int32_t dstStride = width + 2;  // pels
-        const std::int64_t pel = sizeof(Pel);
-        CanaryImage dst(height, dstStride * pel, width * pel, 0x3C);
-        const Status s = packedAccelerated<Pel>(mosaic, phase, dst.as<Pel>(), dstStride);
-        if (!accelerates) {
-          EXPECT_EQ(s, errNotAccelerated);
-          EXPECT_TRUE(dst.untouched());
-          continue;
-        }
-        ASSERT_EQ(s, statusOk);
-        EXPECT_TRUE(dst.untouchedOutside());
-        const auto model = pxltest::bayerPelsModel<Pel>(
-            pxltest::bayerModel(mosaic.data(), mosaic.stride(), width, height, type,
-                                pxltest::VerticalMean::Rounded));
-        std::vector<Pel> pels(std::size_t(width) * std::size_t(height));
-        for (std::int32_t r = 0; r < height; ++r)
-          std::memcpy(pels.data() + std::size_t(r) * std::size_t(width), dst.row(r),
-                      std::size_t(width) * sizeof(Pel));
-        ASSERT_TRUE(pxltest::sameImage(pels, model, width));
-      }
+  forEachGeometry(4, [&](std::int32_t type, const PhasePair& phase, const GuardedImage& mosaic) {
+    const std::int32_t width = mosaic.width(), height = mosaic.height();
+    const std::int32_t dstStride = width + 2;  // pels
+    const std::int64_t pel = sizeof(Pel);
+    CanaryImage dst(height, dstStride * pel, width * pel, 0x3C);
+    const Status s = packedAccelerated<Pel>(mosaic, phase, dst.as<Pel>(), dstStride);
+    if (!convertedAsExpected(s, accelerates, {&dst})) return;
+    std::vector<Pel> pels(std::size_t(width) * std::size_t(height));
+    for (std::int32_t r = 0; r < height; ++r)
+      std::memcpy(pels.data() + std::size_t(r) * std::size_t(width), dst.row(r),
+                  std::size_t(width) * sizeof(Pel));
+    ASSERT_TRUE(pxltest::sameImage(
+        pels,
+        pxltest::bayerPelsModel<Pel>(
+            pxltest::modelOf(mosaic, type, pxltest::VerticalMean::Rounded)),
+        width));
+  });
 }
 
 // ---- The rounding of the vertical mean in packed pels ----------------------
@@ -288,7 +278,7 @@ TEST(BayerAcceleratedDeclines, UnsuitableGeometryDeclinesAndTheExportRunsPortabl
   };
   const bool accelerates = processorAccelerates();
   for (const Shape& g : shapes) {
-    SCOPED_TRACE(where(1, g.width, g.height));
+    SCOPED_TRACE(std::to_string(g.width) + " x " + std::to_string(g.height));
     const GuardedImage mosaic = randomMosaic(g.width, g.height);
     const PhasePair phase = pxl::bayer::phasePairOf(1);
     const pxltest::BayerShape shape{g.width, g.height, mosaic.stride(), g.width, 1};

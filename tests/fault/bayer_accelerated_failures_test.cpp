@@ -12,6 +12,7 @@
 
 #include "bayer/model.h"
 #include "bayer/paths.h"
+#include "bayer_runs.h"
 #include "canary.h"
 #include "fault_fixture.h"
 #include "fault_runtime.h"
@@ -31,104 +32,88 @@ constexpr std::int32_t failure = static_cast<std::int32_t>(0x8000BEEFu);
 enum class Path { Greyscale, Planar, Packed16, Packed32 };
 constexpr Path kPaths[] = {Path::Greyscale, Path::Planar, Path::Packed16, Path::Packed32};
 
+// What an export call gave: its status and every byte it was to write,
+// planes one after another.
+struct ExportRun {
+  std::uint32_t status;
+  std::vector<std::uint8_t> bytes;
+};
+
 class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
  protected:
-  static constexpr std::int32_t dstStride = 40;  // bytes or pels
+  static constexpr std::int32_t kPatternType = 2;
 
   void prepare(std::int32_t width, std::int32_t height) {
-    width_ = width;
-    height_ = height;
-    mosaic_ = std::make_unique<pxltest::GuardedImage>(width, height, width + 3);
-    pxltest::fillRandom(mosaic_->data(), mosaic_->size());
-    resetOutputs();
+    shape_ = {width, height, width + 3, width + 5, kPatternType};  // dstStride: bytes or pels
+    mosaic_ = std::make_unique<pxltest::GuardedImage>(pxltest::randomMosaic(shape_));
+    const std::int32_t stride = shape_.dstStride;
+    grey_ = std::make_unique<CanaryImage>(height, stride, width, 0x11);
+    red_ = std::make_unique<CanaryImage>(height, stride, width, 0x22);
+    green_ = std::make_unique<CanaryImage>(height, stride, width, 0x33);
+    blue_ = std::make_unique<CanaryImage>(height, stride, width, 0x44);
+    packed16_ = std::make_unique<CanaryImage>(height, stride * 2, width * 2, 0x55);
+    packed32_ = std::make_unique<CanaryImage>(height, stride * 4, width * 4, 0x66);
   }
 
-  // Every destination back to its canary.
-  void resetOutputs() {
-    const std::int32_t width = width_, height = height_;
-    grey_ = std::make_unique<CanaryImage>(height, dstStride, width, 0x11);
-    red_ = std::make_unique<CanaryImage>(height, dstStride, width, 0x22);
-    green_ = std::make_unique<CanaryImage>(height, dstStride, width, 0x33);
-    blue_ = std::make_unique<CanaryImage>(height, dstStride, width, 0x44);
-    packed16_ = std::make_unique<CanaryImage>(height, dstStride * 2, width * 2, 0x55);
-    packed32_ = std::make_unique<CanaryImage>(height, dstStride * 4, width * 4, 0x66);
-  }
-
-  std::uint32_t run(Path p) {
+  // The export, through its dispatch, into fresh canary-filled outputs.
+  ExportRun runExport(Path p) const {
     const std::uint8_t* src = mosaic_->data();
-    const std::int32_t srcStride = mosaic_->stride();
     switch (p) {
-      case Path::Greyscale:
-        return pxl_convertBayer8ToGreyscaleTyped(width_, height_, src, srcStride, 2, 0.299,
-                                                 0.587, 0.114, grey_->data(), dstStride);
-      case Path::Planar:
-        return pxl_convertBayer8ToRGBTyped(width_, height_, src, srcStride, 2, red_->data(),
-                                           green_->data(), blue_->data(), dstStride);
-      case Path::Packed16:
-        return pxl_convertBayer8ToPacked16Typed(width_, height_, src, srcStride, 2,
-                                                packed16_->as<std::uint16_t>(), dstStride);
-      case Path::Packed32:
-        return pxl_convertBayer8ToPacked32Typed(width_, height_, src, srcStride, 2,
-                                                packed32_->as<std::uint32_t>(), dstStride);
-    }
-    return 0;
-  }
-
-  // The accelerated path itself, without the dispatch.
-  pxl::Status runAccelerated(Path p) {
-    const std::uint8_t* src = mosaic_->data();
-    const std::int32_t srcStride = mosaic_->stride();
-    const pxl::bayer::PhasePair phase = pxl::bayer::phasePairOf(2);
-    switch (p) {
-      case Path::Greyscale:
-        return pxl::bayer::bayerToGreyscaleAccelerated(width_, height_, src, srcStride, &phase,
-                                                       0.299, 0.587, 0.114, grey_->data(),
-                                                       dstStride);
-      case Path::Planar:
-        return pxl::bayer::bayerToRGBAccelerated(width_, height_, src, srcStride, &phase,
-                                                 red_->data(), green_->data(), blue_->data(),
-                                                 dstStride);
-      case Path::Packed16:
-        return pxl::bayer::bayerToPacked16Accelerated(width_, height_, src, srcStride, &phase,
-                                                      packed16_->as<std::uint16_t>(),
-                                                      dstStride);
-      case Path::Packed32:
-        return pxl::bayer::bayerToPacked32Accelerated(width_, height_, src, srcStride, &phase,
-                                                      packed32_->as<std::uint32_t>(),
-                                                      dstStride);
-    }
-    return 0;
-  }
-
-  ::testing::AssertionResult untouched(Path p) const {
-    switch (p) {
-      case Path::Greyscale: return grey_->untouched();
-      case Path::Planar:
-        if (auto r = red_->untouched(); !r) return r;
-        if (auto g = green_->untouched(); !g) return g;
-        return blue_->untouched();
-      case Path::Packed16: return packed16_->untouched();
-      case Path::Packed32: return packed32_->untouched();
-    }
-    return ::testing::AssertionFailure();
-  }
-
-  // Every written row of the call's output, planes one after another.
-  std::vector<std::uint8_t> output(Path p) const {
-    std::vector<const CanaryImage*> images;
-    switch (p) {
-      case Path::Greyscale: images = {grey_.get()}; break;
-      case Path::Planar: images = {red_.get(), green_.get(), blue_.get()}; break;
-      case Path::Packed16: images = {packed16_.get()}; break;
-      case Path::Packed32: images = {packed32_.get()}; break;
-    }
-    std::vector<std::uint8_t> bytes;
-    for (const CanaryImage* image : images)
-      for (std::int32_t r = 0; r < height_; ++r) {
-        const auto row = image->rowBytes(r);
-        bytes.insert(bytes.end(), row.begin(), row.end());
+      case Path::Greyscale: {
+        const auto run = pxltest::runBayerGrey(src, shape_, 0.299, 0.587, 0.114);
+        return {run.status, run.grey};
       }
-    return bytes;
+      case Path::Planar: {
+        const auto run = pxltest::runBayerPlanar(src, shape_);
+        std::vector<std::uint8_t> bytes = run.planes.red;
+        bytes.insert(bytes.end(), run.planes.green.begin(), run.planes.green.end());
+        bytes.insert(bytes.end(), run.planes.blue.begin(), run.planes.blue.end());
+        return {run.status, bytes};
+      }
+      case Path::Packed16: return packedRun<std::uint16_t>();
+      case Path::Packed32: return packedRun<std::uint32_t>();
+    }
+    return {};
+  }
+
+  template <typename Pel>
+  ExportRun packedRun() const {
+    const auto run = pxltest::runBayerPacked<Pel>(mosaic_->data(), shape_,
+                                                  pxltest::PackedPath::Dispatched);
+    const auto* first = reinterpret_cast<const std::uint8_t*>(run.pels.data());
+    return {run.status, {first, first + run.pels.size() * sizeof(Pel)}};
+  }
+
+  // The accelerated path itself, without the dispatch, into the fixture's
+  // canary-filled outputs.
+  pxl::Status runAccelerated(Path p) {
+    const std::int32_t w = shape_.width, h = shape_.height, s = shape_.srcStride;
+    const std::int32_t d = shape_.dstStride;
+    const std::uint8_t* src = mosaic_->data();
+    const pxl::bayer::PhasePair phase = pxl::bayer::phasePairOf(kPatternType);
+    switch (p) {
+      case Path::Greyscale:
+        return pxl::bayer::bayerToGreyscaleAccelerated(w, h, src, s, &phase, 0.299, 0.587,
+                                                       0.114, grey_->data(), d);
+      case Path::Planar:
+        return pxl::bayer::bayerToRGBAccelerated(w, h, src, s, &phase, red_->data(),
+                                                 green_->data(), blue_->data(), d);
+      case Path::Packed16:
+        return pxl::bayer::bayerToPacked16Accelerated(w, h, src, s, &phase,
+                                                      packed16_->as<std::uint16_t>(), d);
+      case Path::Packed32:
+        return pxl::bayer::bayerToPacked32Accelerated(w, h, src, s, &phase,
+                                                      packed32_->as<std::uint32_t>(), d);
+    }
+    return 0;
+  }
+
+  // Nothing of the fixture's outputs was written.
+  ::testing::AssertionResult untouched() const {
+    for (const CanaryImage* image :
+         {grey_.get(), red_.get(), green_.get(), blue_.get(), packed16_.get(), packed32_.get()})
+      if (auto r = image->untouched(); !r) return r;
+    return ::testing::AssertionSuccess();
   }
 
   // rt_runCleanups ran exactly once, over `registered` vectors.
@@ -140,7 +125,7 @@ class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
     return ::testing::AssertionSuccess();
   }
 
-  std::int32_t width_ = 0, height_ = 0;
+  pxltest::BayerShape shape_{};
   std::unique_ptr<pxltest::GuardedImage> mosaic_;
   std::unique_ptr<CanaryImage> grey_, red_, green_, blue_, packed16_, packed32_;
 };
@@ -160,9 +145,9 @@ TEST_F(BayerAcceleratedFaults, AcceleratedScratchAndRuntimeCalls) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << int(c.path) << ", height " << c.height);
-    faultrt::reset();
     prepare(16, c.height);
-    EXPECT_EQ(run(c.path), statusOk);
+    faultrt::reset();
+    EXPECT_EQ(runExport(c.path).status, statusOk);
     EXPECT_EQ(faultrt::calls(Op::QueryCpuFeatures), 1);
     EXPECT_EQ(faultrt::createdSizes(), c.sizes);
     EXPECT_EQ(faultrt::calls(Op::CopyBytes), c.copies);
@@ -175,20 +160,24 @@ TEST_F(BayerAcceleratedFaults, AcceleratedScratchAndRuntimeCalls) {
 
 // The query runs before every decline test, so its failure wins even over
 // a geometry the path would decline; the greyscale weights are scaled
-// before it. Nothing is allocated or written, and the portable path is not
-// tried.
+// before it. The path allocates and writes nothing, and the export returns
+// the failure without trying the portable path (which would allocate).
 TEST_F(BayerAcceleratedFaults, FailingProcessorQueryIsTheExportsResult) {
   for (const Path path : kPaths)
     for (const auto& [w, h] : {std::pair{16, 5}, std::pair{8, 5}, std::pair{16, 1}}) {
       SCOPED_TRACE(::testing::Message() << int(path) << ", " << w << " x " << h);
-      faultrt::reset();
       prepare(w, h);
+      faultrt::reset();
       faultrt::failNth(Op::QueryCpuFeatures, 1, failure);
-      EXPECT_EQ(run(path), static_cast<std::uint32_t>(failure));
-      EXPECT_TRUE(untouched(path));
+      EXPECT_EQ(runExport(path).status, static_cast<std::uint32_t>(failure));
       EXPECT_EQ(faultrt::calls(Op::ByteVectorCreate), 0);
       EXPECT_EQ(faultrt::calls(Op::Floor), path == Path::Greyscale ? 3 : 0);
       EXPECT_TRUE(cleanedUpOnce(0));
+
+      faultrt::reset();
+      faultrt::failNth(Op::QueryCpuFeatures, 1, failure);
+      EXPECT_EQ(runAccelerated(path), static_cast<pxl::Status>(failure));
+      EXPECT_TRUE(untouched());
     }
 }
 
@@ -207,30 +196,37 @@ TEST_F(BayerAcceleratedFaults, ScratchFailuresAreReturnedBeforeAnyOutput) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << int(c.path) << ", op " << int(c.op) << " #" << c.nth);
-    faultrt::reset();
     prepare(24, 6);
+    faultrt::reset();
     faultrt::failNth(c.op, c.nth, failure);
-    EXPECT_EQ(run(c.path), static_cast<std::uint32_t>(failure));
-    EXPECT_EQ(faultrt::calls(c.op), c.nth) << "the portable path must not run";
-    EXPECT_TRUE(untouched(c.path));
+    EXPECT_EQ(runAccelerated(c.path), static_cast<pxl::Status>(failure));
+    EXPECT_TRUE(untouched());
     EXPECT_TRUE(cleanedUpOnce(c.registered));
+
+    faultrt::reset();
+    faultrt::failNth(c.op, c.nth, failure);
+    EXPECT_EQ(runExport(c.path).status, static_cast<std::uint32_t>(failure));
+    EXPECT_EQ(faultrt::calls(c.op), c.nth) << "the portable path must not run";
   }
 }
 
 TEST_F(BayerAcceleratedFaults, PlanarCopyFailureIsReturnedAtOnce) {
   for (int nth = 1; nth <= 4; ++nth) {
     SCOPED_TRACE(::testing::Message() << "copy #" << nth);
-    faultrt::reset();
     prepare(24, 6);
+    faultrt::reset();
     faultrt::failNth(Op::CopyBytes, nth, failure);
-    EXPECT_EQ(run(Path::Planar), static_cast<std::uint32_t>(failure));
+    EXPECT_EQ(runAccelerated(Path::Planar), static_cast<pxl::Status>(failure));
     EXPECT_EQ(faultrt::calls(Op::CopyBytes), nth);
     EXPECT_TRUE(cleanedUpOnce(1));
     if (nth <= 2) {  // the copies of row 0 come before the rows below it
       for (const CanaryImage* plane : {red_.get(), green_.get(), blue_.get()})
-        for (std::int32_t r = 2; r < height_; ++r)
+        for (std::int32_t r = 2; r < shape_.height; ++r)
           EXPECT_EQ(plane->rowBytes(r), std::vector<std::uint8_t>(24, plane->canary()));
     }
+    faultrt::reset();
+    faultrt::failNth(Op::CopyBytes, nth, failure);
+    EXPECT_EQ(runExport(Path::Planar).status, static_cast<std::uint32_t>(failure));
   }
 }
 
@@ -241,30 +237,26 @@ TEST_F(BayerAcceleratedFaults, PlanarCopyFailureIsReturnedAtOnce) {
 TEST_F(BayerAcceleratedFaults, ClearFlagDeclinesAndTheExportRunsPortable) {
   for (const Path path : kPaths) {
     SCOPED_TRACE(::testing::Message() << int(path));
-    faultrt::reset();
     prepare(32, 6);
+    faultrt::reset();
     faultrt::setCpuFlagMask(0);
     EXPECT_EQ(runAccelerated(path), errNotAccelerated);
     EXPECT_EQ(faultrt::calls(Op::QueryCpuFeatures), 1);
     EXPECT_EQ(faultrt::calls(Op::ByteVectorCreate), 0);
-    EXPECT_TRUE(untouched(path));
+    EXPECT_TRUE(untouched());
 
-    ASSERT_EQ(run(path), statusOk);
-    const std::vector<std::uint8_t> clearFlag = output(path);
-    faultrt::setCpuFlagMask(~0u);
+    const ExportRun clearFlag = runExport(path);
+    ASSERT_EQ(clearFlag.status, statusOk);
+    faultrt::reset();
     {
       pxltest::HookRecorder veto({"pxl_convertBayer8ToGreyscaleTyped",
                                   "pxl_convertBayer8ToRGBTyped",
                                   "pxl_convertBayer8ToPacked16Typed",
                                   "pxl_convertBayer8ToPacked32Typed"});
-      resetOutputs();
-      ASSERT_EQ(run(path), statusOk);
+      EXPECT_EQ(runExport(path).bytes, clearFlag.bytes);
     }
-    EXPECT_EQ(clearFlag, output(path));
     if (path == Path::Packed32 && (faultrt::reportedCpuFlags() & RT_CPU_PACKED_INTEGER) != 0) {
-      resetOutputs();
-      ASSERT_EQ(run(path), statusOk);
-      EXPECT_NE(clearFlag, output(path)) << "the flag did not change the path";
+      EXPECT_NE(runExport(path).bytes, clearFlag.bytes) << "the flag did not change the path";
     }
   }
 }
@@ -275,11 +267,11 @@ TEST_F(BayerAcceleratedFaults, DecliningGeometryAllocatesNothing) {
     for (const auto& [w, h] : {std::pair{8, 5}, std::pair{20, 5}, std::pair{16, 3}}) {
       if (path == Path::Greyscale && h == 3) continue;  // greyscale takes any height
       SCOPED_TRACE(::testing::Message() << int(path) << ", " << w << " x " << h);
-      faultrt::reset();
       prepare(w, h);
+      faultrt::reset();
       EXPECT_EQ(runAccelerated(path), errNotAccelerated);
       EXPECT_EQ(faultrt::calls(Op::ByteVectorCreate), 0);
-      EXPECT_TRUE(untouched(path));
+      EXPECT_TRUE(untouched());
     }
 }
 
@@ -288,13 +280,11 @@ TEST_F(BayerAcceleratedFaults, DecliningGeometryAllocatesNothing) {
 TEST_F(BayerAcceleratedFaults, VetoSkipsTheAcceleratedPathOfThatExportOnly) {
   prepare(16, 5);
   pxltest::HookRecorder veto({"pxl_convertBayer8ToGreyscaleTyped"});
-  faultrt::reset();
-  EXPECT_EQ(run(Path::Greyscale), statusOk);
-  EXPECT_EQ(faultrt::calls(Op::QueryCpuFeatures), 0);
-  for (const Path path : {Path::Planar, Path::Packed16, Path::Packed32}) {
+  for (const Path path : kPaths) {
+    SCOPED_TRACE(::testing::Message() << int(path));
     faultrt::reset();
-    EXPECT_EQ(run(path), statusOk);
-    EXPECT_EQ(faultrt::calls(Op::QueryCpuFeatures), 1);
+    EXPECT_EQ(runExport(path).status, statusOk);
+    EXPECT_EQ(faultrt::calls(Op::QueryCpuFeatures), path == Path::Greyscale ? 0 : 1);
   }
 }
 

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Builds the release preset, runs the Bayer benchmark and prints a table of
+# medians: ns per pixel, megapixels per second, the ratio to the copy floor
+# and, when the bench was built with OpenCV, how many times faster than
+# cv::cvtColor's closest conversion (one thread).
+#
+#   bench/run.sh                     every conversion, size and path
+#   REPETITIONS=5 bench/run.sh       fewer repetitions (default 9)
+#   bench/run.sh --benchmark_filter=packed32   any Google Benchmark flag
+set -eu
+cd "$(dirname "$0")/.."
+cmake --preset release >/dev/null
+cmake --build --preset release -j4 --target pxl_bayer_bench >/dev/null
+out=build/release/bench/bayer_bench.json
+build/release/bench/pxl_bayer_bench \
+  --benchmark_repetitions="${REPETITIONS:-9}" \
+  --benchmark_report_aggregates_only=true \
+  --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
+python3 bench/table.py "$out"
