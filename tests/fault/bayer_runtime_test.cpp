@@ -84,17 +84,7 @@ class BayerFaults : public pxltest::FaultRuntimeTest {
   // The call ran rt_runCleanups exactly once, over `registered` byte
   // vectors in creation order.
   static ::testing::AssertionResult cleanedUpOnce(int registered) {
-    const auto& runs = faultrt::cleanupRuns();
-    if (runs.size() != 1)
-      return ::testing::AssertionFailure() << runs.size() << " cleanup runs";
-    if (runs[0].size() != static_cast<std::size_t>(registered))
-      return ::testing::AssertionFailure() << runs[0].size() << " entries";
-    for (int i = 0; i < registered; ++i) {
-      const auto& e = runs[0][static_cast<std::size_t>(i)];
-      if (e.ordinal != i || e.kind != 50 || !e.destroysByteVector)
-        return ::testing::AssertionFailure() << "entry " << i << " is not (" << i << ", 50)";
-    }
-    return ::testing::AssertionSuccess();
+    return pxltest::oneCleanupRunWithEntries(static_cast<std::size_t>(registered));
   }
 
   pxltest::HookRecorder portableOnly_{

@@ -29,14 +29,7 @@ Status createThenReturn(int vectors, Status result) {
 
 TEST_F(CleanupListTest, EntriesTakeTheRegistrationForm) {
   EXPECT_EQ(createThenReturn(3, statusOk), statusOk);
-  ASSERT_EQ(faultrt::cleanupRuns().size(), 1u);
-  const auto& entries = faultrt::cleanupRuns()[0];
-  ASSERT_EQ(entries.size(), 3u);
-  for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(entries[i].ordinal, i);
-    EXPECT_EQ(entries[i].kind, 50);
-    EXPECT_TRUE(entries[i].destroysByteVector);
-  }
+  EXPECT_TRUE(pxltest::oneCleanupRunWithEntries(3));
   EXPECT_EQ(faultrt::createdSizes(), (std::vector<int64_t>{10, 20, 30}));
 }
 

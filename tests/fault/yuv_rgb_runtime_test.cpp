@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "../unit/yuv_rgb_planes.h"
+#include "yuv_rgb_planes.h"
 #include "fault_fixture.h"
 #include "random_bytes.h"
 
@@ -41,14 +41,7 @@ TEST_P(PlanarRuntime, ThreeScratchRowsRegisteredAndReleased) {
   Planes planes = freshPlanes();
   ASSERT_EQ(run(planes), statusOk);
   EXPECT_EQ(faultrt::createdSizes(), std::vector<int64_t>(3, pixels()));
-  ASSERT_EQ(faultrt::cleanupRuns().size(), 1u);
-  const auto& entries = faultrt::cleanupRuns()[0];
-  ASSERT_EQ(entries.size(), 3u);
-  for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(entries[i].ordinal, i);
-    EXPECT_EQ(entries[i].kind, 50);
-    EXPECT_TRUE(entries[i].destroysByteVector);
-  }
+  EXPECT_TRUE(pxltest::oneCleanupRunWithEntries(3));
   EXPECT_EQ(faultrt::calls(Op::CopyBytes), 3 * kHeight);
 }
 

@@ -1,0 +1,110 @@
+// Reading frames from standard input and files, --time and --help.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "library_outputs.h"
+#include "tool_process.h"
+
+namespace tooltest {
+namespace {
+
+std::vector<std::string> bayerFrame(const RawFrame& f, const std::string& in) {
+  return {"--in",      in,
+          "--format",  "bayer",
+          "--pattern", "bggr",
+          "--width",   std::to_string(f.width),
+          "--height",  std::to_string(f.height),
+          "--to",      "rgb",
+          "--raw"};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(const std::filesystem::path& path) : fd_(open(path.c_str(), O_RDONLY)) {}
+  ~FileDescriptor() { close(fd_); }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Each run takes exactly one frame from the stream, so two runs sharing one
+// standard input convert two consecutive frames.
+TEST(ToolInput, StandardInputGivesOneFrameToEachRun) {
+  const TempDir dir;
+  const RawFrame first = randomFrame("bayer", 10, 5, 0, 2);
+  const RawFrame second = randomFrame("bayer", 10, 5, 0, 2);
+  std::vector<unsigned char> stream = first.bytes;
+  stream.insert(stream.end(), second.bytes.begin(), second.bytes.end());
+  writeFile(dir / "frames.raw", stream);
+  const FileDescriptor input(dir / "frames.raw");
+  ASSERT_EQ(runTool(bayerFrame(first, "-") + std::vector<std::string>{"--out", "1.raw"}, dir.path(),
+                    input.get())
+                .exitStatus,
+            0);
+  ASSERT_EQ(runTool(bayerFrame(second, "-") + std::vector<std::string>{"--out", "2.raw"},
+                    dir.path(), input.get())
+                .exitStatus,
+            0);
+  EXPECT_EQ(readFile(dir / "1.raw"), libraryOutput(first, "rgb"));
+  EXPECT_EQ(readFile(dir / "2.raw"), libraryOutput(second, "rgb"));
+
+  // The stream is now empty: a third run finds no frame.
+  const ToolRun third = runTool(bayerFrame(first, "-") + std::vector<std::string>{"--out", "3.raw"},
+                                dir.path(), input.get());
+  EXPECT_EQ(third.exitStatus, 1);
+  EXPECT_EQ(third.err,
+            "pxl-convert: standard input ends after 0 bytes, but a 10x5 bayer bggr, "
+            "stride 10 frame needs 50 bytes\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "3.raw"));
+}
+
+TEST(ToolInput, BytesAfterTheFrameAreIgnored) {
+  const TempDir dir;
+  const RawFrame frame = randomFrame("bayer", 10, 5, 0, 2);
+  std::vector<unsigned char> longer = frame.bytes;
+  longer.resize(longer.size() + 7, 0xEE);
+  writeFile(dir / "in.raw", longer);
+  ASSERT_EQ(runTool(bayerFrame(frame, "in.raw") + std::vector<std::string>{"--out", "out.raw"},
+                    dir.path())
+                .exitStatus,
+            0);
+  EXPECT_EQ(readFile(dir / "out.raw"), libraryOutput(frame, "rgb"));
+}
+
+TEST(ToolTime, PrintsMedianAndThroughputAndWritesOnlyWhatIsAsked) {
+  const TempDir dir;
+  const ToolRun timed = runTool({"--format", "bayer", "--pattern", "rggb", "--width", "64",
+                                 "--height", "32", "--to", "rgb32", "--time"},
+                                dir.path());
+  ASSERT_EQ(timed.exitStatus, 0) << timed.err;
+  EXPECT_EQ(timed.err, "");
+  EXPECT_TRUE(std::regex_match(
+      timed.out, std::regex("pxl_convertBayer8ToPacked32Typed \\(64x32 bayer rggb, stride 64\\): "
+                            "median [0-9.]+ ms of [0-9]+ runs, [0-9.]+ MP/s\n")))
+      << timed.out;
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(ToolHelp, DescribesTheOptions) {
+  const TempDir dir;
+  const ToolRun help = runTool({"--help"}, dir.path());
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: pxl-convert", 0), 0u);
+  for (const char* option : {"--in", "--format", "--width", "--height", "--stride", "--pattern",
+                             "--to", "--out", "--raw", "--weights", "--gains", "--chunk-rows",
+                             "--arriving", "--portable", "--time", "--demo", "--save-input"})
+    EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace tooltest

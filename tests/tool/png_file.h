@@ -1,0 +1,21 @@
+// Decoding the tool's PNG files with libpng.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace tooltest {
+
+struct PngImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int channels = 0;                  // 1 greyscale, 3 RGB, as stored in the file
+  std::vector<std::uint8_t> pixels;  // rows without padding, 8 bits per channel
+};
+
+// Reads the file in its own colour type (greyscale or RGB, 8 bits); fails
+// the test when libpng cannot decode it.
+PngImage readPng(const std::filesystem::path& path);
+
+}  // namespace tooltest

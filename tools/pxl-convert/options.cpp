@@ -1,0 +1,180 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "error.h"
+
+namespace pxlconvert {
+namespace {
+
+std::int32_t parseInteger(std::string_view option, const std::string& text) {
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE ||
+      value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max())
+    throw usageError(std::string(option) + " needs a 32-bit integer, not '" + text + "'");
+  return static_cast<std::int32_t>(value);
+}
+
+std::array<double, 3> parseTriple(std::string_view option, const std::string& text) {
+  std::array<double, 3> values{};
+  const char* p = text.c_str();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    char* end = nullptr;
+    values[i] = std::strtod(p, &end);
+    const char expected = i + 1 < values.size() ? ',' : '\0';
+    if (end == p || *end != expected)
+      throw usageError(std::string(option) + " needs three numbers R,G,B, not '" + text + "'");
+    p = end + 1;
+  }
+  return values;
+}
+
+template <typename T>
+T parseName(std::string_view option, const std::string& text, std::optional<T> value,
+            const std::string& choices) {
+  if (!value)
+    throw usageError("unknown " + std::string(option) + " '" + text + "' (choose " + choices + ")");
+  return *value;
+}
+
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
+  std::function<void(Options&, const std::string&)> apply;
+};
+
+const std::vector<OptionSpec>& optionSpecs() {
+  static const std::vector<OptionSpec> specs{
+      {"--help", false, [](Options& o, const std::string&) { o.help = true; }},
+      {"--in", true, [](Options& o, const std::string& v) { o.in = v; }},
+      {"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
+      {"--save-input", true, [](Options& o, const std::string& v) { o.saveInput = v; }},
+      {"--demo", true, [](Options& o, const std::string& v) { o.demoDir = v; }},
+      {"--format", true,
+       [](Options& o, const std::string& v) {
+         o.format = parseName("--format", v, formatNamed(v), formatNameList());
+       }},
+      {"--to", true,
+       [](Options& o, const std::string& v) {
+         o.to = parseName("--to", v, outputNamed(v), outputNameList());
+       }},
+      {"--pattern", true,
+       [](Options& o, const std::string& v) {
+         o.pattern = parseName("--pattern", v, patternNamed(v), patternNameList());
+       }},
+      {"--width", true,
+       [](Options& o, const std::string& v) { o.width = parseInteger("--width", v); }},
+      {"--height", true,
+       [](Options& o, const std::string& v) { o.height = parseInteger("--height", v); }},
+      {"--stride", true,
+       [](Options& o, const std::string& v) { o.stride = parseInteger("--stride", v); }},
+      {"--weights", true,
+       [](Options& o, const std::string& v) { o.weights = parseTriple("--weights", v); }},
+      {"--gains", true,
+       [](Options& o, const std::string& v) { o.gains = parseTriple("--gains", v); }},
+      {"--chunk-rows", true,
+       [](Options& o, const std::string& v) { o.chunkRows = parseInteger("--chunk-rows", v); }},
+      {"--arriving", true,
+       [](Options& o, const std::string& v) { o.arrivingRows = parseInteger("--arriving", v); }},
+      {"--raw", false, [](Options& o, const std::string&) { o.raw = true; }},
+      {"--time", false, [](Options& o, const std::string&) { o.time = true; }},
+      {"--portable", false, [](Options& o, const std::string&) { o.portable = true; }},
+  };
+  return specs;
+}
+
+}  // namespace
+
+Options parseArguments(int argc, const char* const* argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : optionSpecs())
+      if (name == s.name) spec = &s;
+    if (spec == nullptr) {
+      if (argument.rfind("-", 0) == 0)
+        throw usageError("unknown option '" + name + "' (see --help)");
+      throw usageError("unexpected argument '" + argument + "' (see --help)");
+    }
+    std::string value;
+    if (!spec->takesValue) {
+      if (equals != std::string::npos) throw usageError(name + " takes no value");
+    } else if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      throw usageError(name + " needs a value");
+    }
+    spec->apply(options, value);
+  }
+  return options;
+}
+
+const char* helpText() {
+  return R"(Usage: pxl-convert --format FORMAT [--in FILE] [options] --out FILE
+       pxl-convert --demo DIR [--width N --height N] [options]
+
+Converts a raw camera frame with the pxl library and writes the result as a
+PNG file (or, with --raw, as the library's output bytes). Without --in it
+converts a built-in scene (colour bars, a grey ramp and a zone plate), so
+every conversion can be tried with no file at hand.
+
+Input
+  --in FILE         raw frame to read; '-' reads standard input (exactly one
+                    frame is read, so frames can follow each other in a pipe)
+  --format FORMAT   uyvy (U Y0 V Y1), uyyvyy (U Y0 Y1 V Y2 Y3), uyv (U Y V),
+                    rgb24 (R G B) or bayer (8-bit mosaic)
+  --width N         pixels per row; a multiple of 2 for uyvy, of 4 for uyyvyy
+                    (default 1280 for the scene; required with --in)
+  --height N        rows (default 720 for the scene; required with --in)
+  --stride N        bytes from one row to the next (default: the row length)
+  --pattern P       bayer layout of the first two rows: grbg, rggb, bggr, gbrg
+
+Output
+  --to OUTPUT       grey, rgb, rgb565, rgb32 or rgbi (default rgb); uyvy,
+                    uyyvyy, uyv and rgb24 offer grey and rgb, bayer all five
+  --out FILE        file to write; for rgbi a second PNG, FILE's name with
+                    -intensity before .png, holds the intensity plane
+  --raw             write the output bytes as the library wrote them, rows
+                    without padding: grey W*H bytes; rgb and rgbi the planes
+                    R, G, B (and I) one after another; rgb565 W*H 16-bit
+                    little-endian pels; rgb32 W*H pels of bytes B G R 0
+  --save-input FILE also write the raw frame that was converted (for the
+                    scene: the scene packed into FORMAT)
+
+Conversion
+  --weights R,G,B   greyscale weights (rgb24 and bayer grey) or intensity
+                    weights (rgbi); default 0.299,0.587,0.114
+  --gains R,G,B     white-balance gains (rgbi); default 1,1,1
+  --chunk-rows N    rgbi by chunks of N rows (N >= 2), each chunk given its
+                    neighbour rows
+  --arriving N      rgbi through partial processing, updated each time N
+                    more rows of the frame have arrived (N >= 1)
+  --portable        veto the accelerated paths for this run
+  --time            print the median time of several runs of the conversion
+                    and its throughput in megapixels per second
+
+Other
+  --demo DIR        convert the scene through every export into DIR: one PNG
+                    per output and index.html saying what each shows
+  --help            show this text
+
+Exit status: 0 done, 1 the conversion, input or output failed, 2 the command
+line is wrong. Errors are one line on standard error; no output file is left
+behind by a failed run.
+)";
+}
+
+}  // namespace pxlconvert

@@ -1,0 +1,41 @@
+// The command line of pxl-convert, parsed but not yet checked for how the
+// options combine (convert.cpp and demo.cpp do that).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "formats.h"
+
+namespace pxlconvert {
+
+struct Options {
+  bool help = false;
+  std::optional<std::string> in;
+  std::optional<std::string> out;
+  std::optional<std::string> saveInput;
+  std::optional<std::string> demoDir;
+  std::optional<Format> format;
+  std::optional<Output> to;
+  std::optional<std::int32_t> width;
+  std::optional<std::int32_t> height;
+  std::optional<std::int32_t> stride;
+  std::optional<std::int32_t> pattern;
+  std::optional<std::array<double, 3>> weights;
+  std::optional<std::array<double, 3>> gains;
+  std::optional<std::int32_t> chunkRows;
+  std::optional<std::int32_t> arrivingRows;
+  bool raw = false;
+  bool time = false;
+  bool portable = false;
+};
+
+// Accepts "--name value" and "--name=value". Throws a usage error for an
+// unknown option, a missing or malformed value, or a stray argument.
+Options parseArguments(int argc, const char* const* argv);
+
+const char* helpText();
+
+}  // namespace pxlconvert

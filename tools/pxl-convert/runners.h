@@ -1,0 +1,44 @@
+// Runners for the export signatures that several families share. The
+// library's `width` is the packed row length: bytes for YUV and RGB24,
+// pixels for Bayer, where the two agree.
+#pragma once
+
+#include <cstdint>
+
+#include "conversions.h"
+
+namespace pxlconvert {
+
+using ToGrey = std::uint32_t (*)(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t,
+                                 std::uint8_t*, std::int32_t);
+using ToWeightedGrey = std::uint32_t (*)(std::int32_t, std::int32_t, const std::uint8_t*,
+                                         std::int32_t, double, double, double, std::uint8_t*,
+                                         std::int32_t);
+using ToPlanes = std::uint32_t (*)(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t,
+                                   std::uint8_t*, std::uint8_t*, std::uint8_t*, std::int32_t);
+
+template <ToGrey convert>
+void toGrey(const Job& job) {
+  const FrameGeometry& g = job.frame.geometry;
+  checkStatus(convert(g.rowBytes, g.height, job.frame.data, g.stride, job.out, g.width),
+              job.exportName);
+}
+
+template <ToWeightedGrey convert>
+void toWeightedGrey(const Job& job) {
+  const FrameGeometry& g = job.frame.geometry;
+  const auto& w = job.settings.weights;
+  checkStatus(
+      convert(g.rowBytes, g.height, job.frame.data, g.stride, w[0], w[1], w[2], job.out, g.width),
+      job.exportName);
+}
+
+template <ToPlanes convert>
+void toPlanes(const Job& job) {
+  const FrameGeometry& g = job.frame.geometry;
+  checkStatus(convert(g.rowBytes, g.height, job.frame.data, g.stride, job.plane(0), job.plane(1),
+                      job.plane(2), g.width),
+              job.exportName);
+}
+
+}  // namespace pxlconvert
