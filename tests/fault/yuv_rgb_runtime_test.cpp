@@ -109,9 +109,7 @@ TEST_P(PlanarRuntime, ArgumentErrorsExitThroughTheEmptyCleanupList) {
     EXPECT_EQ(planes.run(GetParam().convert, c.width, c.height, src_.data(), c.srcStride,
                          c.dstStride),
               c.status);
-    EXPECT_EQ(faultrt::calls(Op::RunCleanups), 1);
-    ASSERT_EQ(faultrt::cleanupRuns().size(), 1u);
-    EXPECT_TRUE(faultrt::cleanupRuns()[0].empty());
+    EXPECT_TRUE(pxltest::oneCleanupRunWithEntries(0));
     for (Op op : {Op::Round, Op::ByteVectorCreate, Op::ByteVectorData, Op::CopyBytes})
       EXPECT_EQ(faultrt::calls(op), 0) << "operation " << int(op);
     EXPECT_TRUE(planes.untouched());
