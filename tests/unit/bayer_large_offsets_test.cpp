@@ -62,6 +62,19 @@ class BayerLargeOffsets : public ::testing::Test {
       std::memcpy(source_.row(r), compact_.row(r), kWidth);
   }
 
+  template <typename Pel>
+  void expectPackedPels() {
+    SCOPED_TRACE(::testing::Message() << sizeof(Pel) * 8 << "-bit pels");
+    const auto expected =
+        pxltest::runBayerPacked<Pel>(compact_.data(), kCompact, pxltest::PackedPath::Dispatched);
+    ASSERT_EQ(expected.status, statusOk);
+    FarRows pels(sizeof(Pel));
+    const BayerShape far{kWidth, kHeight, kStride, kStride, kPatternType};
+    ASSERT_EQ(pxltest::callPacked(source_.row(0), far, reinterpret_cast<Pel*>(pels.data())),
+              statusOk);
+    EXPECT_EQ(pels.bytes(), asBytes(expected.pels));
+  }
+
   static constexpr BayerShape kCompact{kWidth, kHeight, kWidth, kWidth, kPatternType};
   pxltest::GuardedImage compact_;
   PagedRows source_{kHeight, kStride, kWidth};
@@ -90,31 +103,10 @@ TEST_F(BayerLargeOffsets, PlanarRGB) {
   EXPECT_EQ(blue.bytes(), expected.planes.blue);
 }
 
+// dstStride counts pels: rows 2 * (2^31 - 1) or 4 * (2^31 - 1) bytes apart.
 TEST_F(BayerLargeOffsets, PackedPels) {
-  const auto expected16 = pxltest::runBayerPacked<std::uint16_t>(
-      compact_.data(), kCompact, pxltest::PackedPath::Dispatched);
-  const auto expected32 = pxltest::runBayerPacked<std::uint32_t>(
-      compact_.data(), kCompact, pxltest::PackedPath::Dispatched);
-  ASSERT_EQ(expected16.status, statusOk);
-  ASSERT_EQ(expected32.status, statusOk);
-  {
-    FarRows pels(2);  // dstStride counts pels: rows 2 * (2^31 - 1) bytes apart
-    ASSERT_EQ(pxl_convertBayer8ToPacked16Typed(kWidth, kHeight, source_.row(0), kStride,
-                                               kPatternType,
-                                               reinterpret_cast<std::uint16_t*>(pels.data()),
-                                               kStride),
-              statusOk);
-    EXPECT_EQ(pels.bytes(), asBytes(expected16.pels));
-  }
-  {
-    FarRows pels(4);
-    ASSERT_EQ(pxl_convertBayer8ToPacked32Typed(kWidth, kHeight, source_.row(0), kStride,
-                                               kPatternType,
-                                               reinterpret_cast<std::uint32_t*>(pels.data()),
-                                               kStride),
-              statusOk);
-    EXPECT_EQ(pels.bytes(), asBytes(expected32.pels));
-  }
+  expectPackedPels<std::uint16_t>();
+  expectPackedPels<std::uint32_t>();
 }
 
 }  // namespace
