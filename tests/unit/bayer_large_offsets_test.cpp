@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "bayer_runs.h"
-#include "whitebalance_paged_rows.h"
+#include "paged_rows.h"
 
 namespace {
 
 using pxltest::BayerShape;
-using wbtest::PagedRows;
+using pxltest::PagedRows;
 
 constexpr std::int32_t kWidth = 16, kHeight = 4;
 constexpr std::int32_t kStride = std::numeric_limits<std::int32_t>::max();

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "random_bytes.h"
-#include "whitebalance_paged_rows.h"
+#include "paged_rows.h"
 #include "yuv_rgb_planes.h"
 
 namespace {
 
 using namespace pxltest::yuvrgb;
-using wbtest::PagedRows;
+using pxltest::PagedRows;
 
 constexpr std::int32_t kWidth = 34, kHeight = 4;
 constexpr std::int32_t kStride = std::numeric_limits<std::int32_t>::max();
