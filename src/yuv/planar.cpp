@@ -41,6 +41,13 @@ Status convertToPlanes(std::int32_t pixels, std::int32_t height, const std::uint
   });
 }
 
+// An argument error leaves through the call's cleanup list like every other
+// exit: rt_runCleanups runs with nothing registered and the error stored,
+// and the status it leaves is the result.
+Status rejectArguments(Status error) {
+  return pxl::frame::withCleanupList<3>([error](auto&) -> Status { return error; });
+}
+
 using YuvRowKernel = void (*)(const std::uint8_t*, std::int32_t,
                               const pxl::yuv::PixelConverter&, PlaneRows) noexcept;
 
@@ -51,7 +58,7 @@ Status convertYuvToPlanes(YuvRowKernel kernel, std::int32_t pixels, std::int64_t
                           std::uint8_t* dstB, std::int32_t dstStride) {
   if (const Status s = checkGeometry(width, height, srcStride, dstStride, dstMinimum);
       s != statusOk)
-    return s;
+    return rejectArguments(s);
   const pxl::yuv::ColourMatrix matrix = pxl::yuv::buildColourMatrix();
   const pxl::yuv::ClampTable clamp = pxl::yuv::buildClampTable();
   const pxl::yuv::PixelConverter converter(matrix, clamp);
@@ -97,7 +104,7 @@ PXL_API uint32_t pxl_convertRGB24ToRGB(int32_t width, int32_t height, const uint
   const std::int32_t pixels = pxl::yuv::threeBytePixels(width);
   if (const Status s = checkGeometry(width, height, srcStride, dstStride, pixels);
       s != statusOk)
-    return s;
+    return rejectArguments(s);
   return convertToPlanes(pixels, height, src, srcStride, dstR, dstG, dstB, dstStride,
                          [&](const std::uint8_t* row, PlaneRows out) {
                            pxl::yuv::splitRGB24Row(row, width, out);

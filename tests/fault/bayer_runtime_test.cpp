@@ -4,6 +4,7 @@
 // hook vetoes the accelerated paths so the portable ones run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -181,6 +182,47 @@ TEST_F(BayerFaults, PlanarCopyFailureStopsAtOnce) {
     if (c.nth == 1) {  // the first copy is green row 0: nothing green is written
       EXPECT_TRUE(green_->untouched());
     }
+  }
+}
+
+// The planar path copies green before the missing colour, at row 0 and at
+// the last row. Pattern type 1, five rows (red rows 0, 2, 4): the writes
+// are R0, B1, copy G0, copy B0, then rows 1 to 3 and R4, copy G4, copy B4.
+// When copy n fails, exactly the plane rows written before it hold the
+// model; every other row keeps its canary.
+TEST_F(BayerFaults, PlanarCopiesGreenBeforeTheMissingColour) {
+  enum Plane { R, G, B };
+  const std::vector<std::pair<Plane, std::int32_t>> allButLast = {
+      {R, 0}, {B, 1}, {G, 0}, {B, 0}, {G, 1}, {R, 1}, {R, 2},
+      {G, 2}, {B, 2}, {B, 3}, {G, 3}, {R, 3}, {R, 4}};
+  const struct {
+    int nth;
+    std::size_t writtenBefore;  // leading entries of the write order above
+    bool lastGreenWritten;
+  } cases[] = {{1, 2, false}, {2, 3, false}, {3, allButLast.size(), false},
+               {4, allButLast.size(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "copy #" << c.nth);
+    faultrt::reset();
+    prepare(5);
+    faultrt::failNth(Op::CopyBytes, c.nth, failure);
+    ASSERT_EQ(run(Path::Planar), static_cast<std::uint32_t>(failure));
+    const auto model = pxltest::modelOf(*mosaic_, 1, pxltest::VerticalMean::Rounded);
+    std::vector<std::pair<Plane, std::int32_t>> written(
+        allButLast.begin(), allButLast.begin() + static_cast<std::ptrdiff_t>(c.writtenBefore));
+    if (c.lastGreenWritten) written.push_back({G, 4});
+    const CanaryImage* planes[3] = {red_.get(), green_.get(), blue_.get()};
+    const std::vector<std::uint8_t>* modelPlanes[3] = {&model.red, &model.green, &model.blue};
+    for (const Plane p : {R, G, B})
+      for (std::int32_t r = 0; r < 5; ++r) {
+        const bool isWritten =
+            std::find(written.begin(), written.end(), std::pair{p, r}) != written.end();
+        const std::vector<std::uint8_t> expected =
+            isWritten ? pxltest::RgbPlanes::rowOf(*modelPlanes[p], width, r)
+                      : std::vector<std::uint8_t>(width, planes[p]->canary());
+        EXPECT_EQ(planes[p]->rowBytes(r), expected) << "plane " << "RGB"[p] << " row " << r;
+      }
+    EXPECT_TRUE(cleanedUpOnce(1));
   }
 }
 

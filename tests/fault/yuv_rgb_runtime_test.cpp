@@ -91,6 +91,31 @@ TEST_P(PlanarRuntime, FailingCopyStopsAtOnce) {
   }
 }
 
+// An argument error leaves through the call's cleanup list like every
+// other exit: rt_runCleanups runs once with nothing registered, and the
+// check's status comes back. Nothing is rounded, created, copied or written.
+TEST_P(PlanarRuntime, ArgumentErrorsExitThroughTheEmptyCleanupList) {
+  const struct {
+    int32_t width, height, srcStride, dstStride;
+    uint32_t status;
+  } cases[] = {{0, kHeight, kSrcStride, kDstStride, errBadWidth},
+               {kWidth, -1, kSrcStride, kDstStride, errBadHeight},
+               {kWidth, kHeight, kWidth - 1, kDstStride, errBadStride},
+               {kWidth, kHeight, kSrcStride, 0, errBadStride}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "expected status 0x" << std::hex << c.status);
+    faultrt::reset();
+    Planes planes = freshPlanes();
+    EXPECT_EQ(planes.run(GetParam().convert, c.width, c.height, src_.data(), c.srcStride,
+                         c.dstStride),
+              c.status);
+    EXPECT_TRUE(pxltest::oneCleanupRunWithEntries(0));
+    for (Op op : {Op::Round, Op::ByteVectorCreate, Op::ByteVectorData, Op::CopyBytes})
+      EXPECT_EQ(faultrt::calls(op), 0) << "operation " << int(op);
+    EXPECT_TRUE(planes.untouched());
+  }
+}
+
 // Nothing is cached: every call of a YUV export rounds its coefficients
 // again through the runtime; a failing check rounds and creates nothing.
 TEST_P(PlanarRuntime, CoefficientsAreRoundedOnEveryCall) {

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "whitebalance_model.h"
-#include "whitebalance_paged_rows.h"
+#include "paged_rows.h"
 
 namespace {
 
 using namespace wbtest;
+using pxltest::PagedRows;
 
 constexpr std::int32_t kWidth = 6, kHeight = 4;
 constexpr std::int32_t kStride = std::numeric_limits<std::int32_t>::max();

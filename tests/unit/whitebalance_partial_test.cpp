@@ -11,11 +11,12 @@
 
 #include "hook_recorder.h"
 #include "whitebalance_model.h"
-#include "whitebalance_paged_rows.h"
+#include "paged_rows.h"
 
 namespace {
 
 using namespace wbtest;
+using pxltest::PagedRows;
 
 constexpr std::uint8_t kConsumed = 0x5A;  // written by the test over checked rows
 
@@ -197,7 +198,7 @@ class ArrivingFrame {
   int type_;
   Balance balance_;
   Mosaic mosaic_;
-  wbtest::PagedRows source_;
+  pxltest::PagedRows source_;
   Destination destination_;
   Planes reference_{0, 0};
   std::vector<bool> consumed_;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace wbtest {
+namespace pxltest {
 
 class PagedRows {
  public:
@@ -56,4 +56,4 @@ class PagedRows {
   std::uint8_t* base_ = nullptr;
 };
 
-}  // namespace wbtest
+}  // namespace pxltest
