@@ -1,0 +1,14 @@
+// A kernel choice for tests only: wherever the library would run its SIMD
+// kernels, it runs the scalar reference kernels instead, so the whole suite
+// checks the accelerated drivers' row schedule apart from any SIMD code.
+// Without the packed-integer flag the drivers still decline, as always.
+#include "bayer/kernels/kernels.h"
+
+namespace pxl::bayer::kernels {
+
+const KernelTable* kernelsFor(const rt_CpuFeatures& features) noexcept {
+  if ((features.flags & RT_CPU_PACKED_INTEGER) == 0) return nullptr;
+  return &scalarKernels;
+}
+
+}  // namespace pxl::bayer::kernels
