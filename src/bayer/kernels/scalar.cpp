@@ -1,11 +1,13 @@
 // The plain scalar row kernels: the reference every SIMD variant is tested
-// against. Written straight from the rules, one pixel at a time.
+// against. Written straight from the rules, one pixel at a time; the
+// horizontal pass and the whole-row means are the portable paths' own.
 #include <cstdint>
 
 #include "bayer/kernels/kernels.h"
 #include "bayer/kernels/pair.h"
 #include "bayer/kernels/table_of.h"
 #include "bayer/model.h"
+#include "bayer/portable_rows.h"
 
 namespace pxl::bayer::kernels {
 
@@ -25,7 +27,7 @@ struct Scalar {
 
   static void blendGreenRowsToScratch(Row outerA, Row outerB, Row middle, std::uint8_t* dst,
                                       std::int32_t width) {
-    for (std::int32_t i = 0; i < width; ++i) dst[i] = mean(middle[i], mean(outerA[i], outerB[i]));
+    blendGreenRow(outerA, outerB, middle, dst, width);
   }
 
   static void blendGreenRows(Row first, Row middle, Row third, std::uint8_t* out,
@@ -34,7 +36,7 @@ struct Scalar {
   }
 
   static void averageRows(Row a, Row b, std::uint8_t* out, std::int32_t width) {
-    for (std::int32_t i = 0; i < width; ++i) out[i] = mean(a[i], b[i]);
+    bayer::averageRows(a, b, out, width);
   }
 
   // first is blue (or the blue pair), third is red, except for Pair::Red,
