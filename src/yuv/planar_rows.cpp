@@ -22,6 +22,14 @@ namespace {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// Bytes 0 .. 7 or 8 .. 15 widened to eight 16-bit lanes.
+[[gnu::always_inline]] inline __m128i widenLow(__m128i bytes) noexcept {
+  return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+}
+[[gnu::always_inline]] inline __m128i widenHigh(__m128i bytes) noexcept {
+  return _mm_unpackhi_epi8(bytes, _mm_setzero_si128());
+}
+
 // 48 bytes of sixteen 3-byte units split into the units' first, second and
 // third bytes: four interleaving steps take byte 3i + c to byte i of
 // register c.
@@ -54,7 +62,6 @@ struct Units {
 template <typename Put>
 [[gnu::always_inline]] inline void blendFour(const Put& put, std::ptrdiff_t offset, __m128i own,
                                              __m128i next, __m128i lumas) noexcept {
-  const __m128i zero = _mm_setzero_si128();
   const __m128i both = _mm_add_epi16(own, next);
   const __m128i first = _mm_add_epi16(both, _mm_add_epi16(own, own));     // 3:1
   const __m128i second = _mm_add_epi16(both, both);                      // 2:2
@@ -62,9 +69,8 @@ template <typename Put>
   // Transposed: each group's four pixels side by side.
   const __m128i a = _mm_unpacklo_epi32(own, first), b = _mm_unpacklo_epi32(second, third);
   const __m128i c = _mm_unpackhi_epi32(own, first), d = _mm_unpackhi_epi32(second, third);
-  put(offset, _mm_unpacklo_epi8(lumas, zero), _mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
-  put(offset + 8, _mm_unpackhi_epi8(lumas, zero), _mm_unpacklo_epi64(c, d),
-      _mm_unpackhi_epi64(c, d));
+  put(offset, widenLow(lumas), _mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+  put(offset + 8, widenHigh(lumas), _mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d));
 }
 
 }  // namespace
@@ -139,14 +145,13 @@ void uyyvyyRowToPlanes(const std::uint8_t* s, std::int32_t width,
   // Step j: blended groups 8j .. 8j + 7, pixels 32j .. 32j + 31, from bytes
   // 48j .. 48j + 47 and the U and V of group 8j + 8, which the blend of
   // group 8j + 7 puts within the row.
-  const BlockConverter block(px, {&m.single, &m.quad, &m.quad, &m.quad});
-  const __m128i zero = _mm_setzero_si128();
   k = blended / 8 * 8;
+  const BlockConverter block(px, {&m.single, &m.quad, &m.quad, &m.quad});
   block.convert<32>(blended / 8, 0, out, [&](Index step, const auto& put) {
     const std::uint8_t* group = s + 48 * step;
-    const Units units = splitUnits(group);  // U or V, then two lumas
-    const __m128i own0 = _mm_unpacklo_epi8(units.first, zero);  // groups 8j .. 8j + 3
-    const __m128i own1 = _mm_unpackhi_epi8(units.first, zero);  // 8j + 4 .. 8j + 7
+    const Units units = splitUnits(group);    // U or V, then two lumas
+    const __m128i own0 = widenLow(units.first);   // groups 8j .. 8j + 3
+    const __m128i own1 = widenHigh(units.first);  // 8j + 4 .. 8j + 7
     const __m128i after = _mm_cvtsi32_si128(group[48] | group[51] << 16);
     const __m128i next0 = _mm_or_si128(_mm_srli_si128(own0, 4), _mm_slli_si128(own1, 12));
     const __m128i next1 = _mm_or_si128(_mm_srli_si128(own1, 4), _mm_slli_si128(after, 12));
@@ -188,17 +193,15 @@ void uyvRowToPlanes(const std::uint8_t* s, std::int32_t width,
   std::uint8_t* const b = out.blue;
   Index i = 0;
 #if defined(__SSE2__)
-  const BlockConverter block(px, {&m.single, &m.single, &m.single, &m.single});
-  const __m128i zero = _mm_setzero_si128();
   i = pixels / 16 * 16;
+  const BlockConverter block(px, {&m.single, &m.single, &m.single, &m.single});
   block.convert<16>(pixels / 16, 0, out, [&](Index step, const auto& put) {
     const Units units = splitUnits(s + 48 * step);  // U, Y, V
+    // U and V side by side: 16-bit pairs (u, v), one 32-bit lane a pixel.
     const __m128i chroma0 = _mm_unpacklo_epi8(units.first, units.third);
     const __m128i chroma1 = _mm_unpackhi_epi8(units.first, units.third);
-    put(0, _mm_unpacklo_epi8(units.second, zero), _mm_unpacklo_epi8(chroma0, zero),
-        _mm_unpackhi_epi8(chroma0, zero));
-    put(8, _mm_unpackhi_epi8(units.second, zero), _mm_unpacklo_epi8(chroma1, zero),
-        _mm_unpackhi_epi8(chroma1, zero));
+    put(0, widenLow(units.second), widenLow(chroma0), widenHigh(chroma0));
+    put(8, widenHigh(units.second), widenLow(chroma1), widenHigh(chroma1));
   });
 #endif
   for (; i < pixels; ++i)
