@@ -1,6 +1,8 @@
 #include "yuv/planar_rows.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "yuv/block_converter.h"
 #include "yuv/pixel_counts.h"
@@ -73,6 +75,26 @@ template <typename Put>
   put(offset + 8, widenHigh(lumas), _mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d));
 }
 
+// Bytes an eight-group UYYVYY step reads: its 48 and the U and V of the
+// group after it, at 48 and 51.
+constexpr std::ptrdiff_t kEightGroupsBytes = 52;
+
+// Eight blended UYYVYY groups from `group` on: pixels 0 .. 31 of a step.
+// The blend of the eighth group puts the next group's U and V within the
+// row.
+template <typename Put>
+[[gnu::always_inline]] inline void eightGroups(const std::uint8_t* group,
+                                               const Put& put) noexcept {
+  const Units units = splitUnits(group);        // U or V, then two lumas
+  const __m128i own0 = widenLow(units.first);   // groups 0 .. 3
+  const __m128i own1 = widenHigh(units.first);  // 4 .. 7
+  const __m128i after = _mm_cvtsi32_si128(group[48] | group[51] << 16);
+  const __m128i next0 = _mm_or_si128(_mm_srli_si128(own0, 4), _mm_slli_si128(own1, 12));
+  const __m128i next1 = _mm_or_si128(_mm_srli_si128(own1, 4), _mm_slli_si128(after, 12));
+  blendFour(put, 0, own0, next0, _mm_unpacklo_epi8(units.second, units.third));
+  blendFour(put, 16, own1, next1, _mm_unpackhi_epi8(units.second, units.third));
+}
+
 }  // namespace
 #endif
 
@@ -142,22 +164,29 @@ void uyyvyyRowToPlanes(const std::uint8_t* s, std::int32_t width,
   const Index blended = groups - 1 + (width % 6 >= 4 ? 1 : 0);
   Index k = 0;
 #if defined(__SSE2__)
-  // Step j: blended groups 8j .. 8j + 7, pixels 32j .. 32j + 31, from bytes
-  // 48j .. 48j + 47 and the U and V of group 8j + 8, which the blend of
-  // group 8j + 7 puts within the row.
-  k = blended / 8 * 8;
+  // Step j: blended groups 8j .. 8j + 7, pixels 32j .. 32j + 31.
+  const Index steps = blended / 8;
+  k = 8 * steps;
   const BlockConverter block(px, {&m.single, &m.quad, &m.quad, &m.quad});
-  block.convert<32>(blended / 8, 0, out, [&](Index step, const auto& put) {
-    const std::uint8_t* group = s + 48 * step;
-    const Units units = splitUnits(group);    // U or V, then two lumas
-    const __m128i own0 = widenLow(units.first);   // groups 8j .. 8j + 3
-    const __m128i own1 = widenHigh(units.first);  // 8j + 4 .. 8j + 7
-    const __m128i after = _mm_cvtsi32_si128(group[48] | group[51] << 16);
-    const __m128i next0 = _mm_or_si128(_mm_srli_si128(own0, 4), _mm_slli_si128(own1, 12));
-    const __m128i next1 = _mm_or_si128(_mm_srli_si128(own1, 4), _mm_slli_si128(after, 12));
-    blendFour(put, 0, own0, next0, _mm_unpacklo_epi8(units.second, units.third));
-    blendFour(put, 16, own1, next1, _mm_unpackhi_epi8(units.second, units.third));
+  block.convert<32>(steps, 0, out, [&](Index step, const auto& put) {
+    eightGroups(s + 48 * step, put);
   });
+  // In a row with at least one step the last 1 to 7 blended groups run as
+  // one more step on a copy of the bytes they read, zeros past the row;
+  // only their pixels are kept. Narrower rows stay scalar.
+  if (steps > 0 && k < blended) {
+    alignas(16) std::uint8_t copy[kEightGroupsBytes] = {};
+    std::memcpy(copy, s + 6 * k,
+                static_cast<std::size_t>(std::min<Index>(width - 6 * k, kEightGroupsBytes)));
+    alignas(16) std::uint8_t rows[3][32];
+    block.convert<32>(1, 0, PlaneRows{rows[0], rows[1], rows[2]},
+                      [&](Index, const auto& put) { eightGroups(copy, put); });
+    const auto kept = static_cast<std::size_t>(4 * (blended - k));
+    std::memcpy(r + 4 * k, rows[0], kept);
+    std::memcpy(g + 4 * k, rows[1], kept);
+    std::memcpy(b + 4 * k, rows[2], kept);
+    k = blended;
+  }
 #endif
   for (; k < blended; ++k) {
     const std::uint8_t* group = s + 6 * k;
