@@ -34,7 +34,7 @@ class BlockConverter {
       : table_(converter.clampTable()) {
     const ColourMatrix& m = converter.matrix();
     const auto lanes = [&scales](auto coefficient, bool onV) {
-      alignas(16) std::int16_t c[8] = {};
+      alignas(16) std::int16_t c[8] = {};  // the factors lie within +-16531
       for (int p = 0; p < 4; ++p)
         c[2 * p + (onV ? 1 : 0)] = static_cast<std::int16_t>(coefficient(*scales[p]));
       return _mm_load_si128(reinterpret_cast<const __m128i*>(c));
