@@ -28,11 +28,19 @@ namespace pxl::whitebalance {
 enum ColourIndex : int { kRedIndex = 0, kGreenIndex = 1, kBlueIndex = 2 };
 
 // Built once per call from the scaled gains and weights, in the call's own
-// frame: every balanced sample and every weighted plane value, so the row
-// loop needs no multiplication for either.
+// frame: every balanced sample and every weighted plane value, so the
+// scalar row loop needs no multiplication for either, and the factors the
+// vector row loop multiplies with.
 struct BalanceTables {
   std::uint8_t balanced[3][256];  // [colour][x] = min(255, (G_c * x) >> 8)
   std::int64_t weighted[3][256];  // [colour][v] = W_c * v
+  // min(G_c, 65535): ((x << 8) * F_c) >> 16 is (G_c * x) >> 8 below 65536,
+  // and at G_c = 65536 both saturate to 255 for every x > 0.
+  std::uint16_t gainFactor[3];
+  // Whether every W_c fits 16 bits signed; then the intensity sums are
+  // formed eight 32-bit lanes at a time, else from the weighted table.
+  bool weightsFit16Bits;
+  std::int16_t weight16[3];  // W_c where weightsFit16Bits
 };
 
 // Scaled gains 0 .. 65536 and scaled weights -2^24 .. 2^24, by colour.
@@ -61,7 +69,9 @@ struct BalancedRowPlanes {
 };
 
 // Reads columns 0 .. width - 1 of the three source rows and writes the same
-// columns of the four planes; width >= 1. No allocation, no division.
+// columns of the four planes; width >= 1. No allocation, no division. With
+// SSE2 (always on x86-64) rows of 32 columns or more run sixteen columns at
+// a time in vector registers, to the same bytes.
 void demosaicBalancedRow(const BalanceTables& tables, BalancedRowClass rowClass,
                          const BalancedRowSource& source, std::int32_t width,
                          const BalancedRowPlanes& planes) noexcept;

@@ -51,9 +51,10 @@ ClampTable buildClampTable() noexcept;
 class PixelConverter {
  public:
   PixelConverter(const ColourMatrix& matrix, const ClampTable& clamp) noexcept
-      : matrix_(matrix), centre_(clamp.data() + 128) {}
+      : matrix_(matrix), table_(clamp.data()) {}
 
   const ColourMatrix& matrix() const noexcept { return matrix_; }
+  const std::uint8_t* clampTable() const noexcept { return table_; }
 
   // Pixel n of the three plane rows from luma y and chroma (u, v) at the
   // scale of `c`. The chroma products are formed once per pixel.
@@ -72,11 +73,11 @@ class PixelConverter {
   // the table: outside it the table would give 0 and 255 anyway.
   std::uint8_t saturate(std::int32_t sum) const noexcept {
     const std::int32_t q = sum >> kFractionBits;  // arithmetic: toward -infinity
-    return centre_[std::clamp(q, -128, 383)];
+    return table_[std::clamp(q, -128, 383) + 128];
   }
 
   ColourMatrix matrix_;
-  const std::uint8_t* centre_;
+  const std::uint8_t* table_;
 };
 
 }  // namespace pxl::yuv
