@@ -45,14 +45,14 @@ T parseName(std::string_view option, const std::string& text, std::optional<T> v
   return *value;
 }
 
-struct OptionSpec {
+struct OptionRule {
   const char* name;
   bool takesValue;
   std::function<void(Options&, const std::string&)> apply;
 };
 
-const std::vector<OptionSpec>& optionSpecs() {
-  static const std::vector<OptionSpec> specs{
+const std::vector<OptionRule>& optionRules() {
+  static const std::vector<OptionRule> rules{
       {"--help", false, [](Options& o, const std::string&) { o.help = true; }},
       {"--in", true, [](Options& o, const std::string& v) { o.in = v; }},
       {"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
@@ -88,7 +88,7 @@ const std::vector<OptionSpec>& optionSpecs() {
       {"--time", false, [](Options& o, const std::string&) { o.time = true; }},
       {"--portable", false, [](Options& o, const std::string&) { o.portable = true; }},
   };
-  return specs;
+  return rules;
 }
 
 }  // namespace
@@ -99,16 +99,16 @@ Options parseArguments(int argc, const char* const* argv) {
     const std::string argument = argv[i];
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : optionSpecs())
-      if (name == s.name) spec = &s;
-    if (spec == nullptr) {
+    const OptionRule* rule = nullptr;
+    for (const OptionRule& s : optionRules())
+      if (name == s.name) rule = &s;
+    if (rule == nullptr) {
       if (argument.rfind("-", 0) == 0)
         throw usageError("unknown option '" + name + "' (see --help)");
       throw usageError("unexpected argument '" + argument + "' (see --help)");
     }
     std::string value;
-    if (!spec->takesValue) {
+    if (!rule->takesValue) {
       if (equals != std::string::npos) throw usageError(name + " takes no value");
     } else if (equals != std::string::npos) {
       value = argument.substr(equals + 1);
@@ -117,7 +117,7 @@ Options parseArguments(int argc, const char* const* argv) {
     } else {
       throw usageError(name + " needs a value");
     }
-    spec->apply(options, value);
+    rule->apply(options, value);
   }
   return options;
 }
