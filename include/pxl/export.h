@@ -1,4 +1,5 @@
-/* Symbol visibility and calling convention of the pxl exports. */
+/* Symbol visibility of the pxl exports. They use the platform's standard C
+ * calling convention (the only one on x86-64) and undecorated names. */
 #ifndef PXL_EXPORT_H
 #define PXL_EXPORT_H
 
@@ -10,10 +11,8 @@
 #  else
 #    define PXL_API __declspec(dllimport)
 #  endif
-
 #else
 #  define PXL_API __attribute__((visibility("default")))
-
 #endif
 
 #ifdef __cplusplus
