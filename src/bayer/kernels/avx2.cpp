@@ -101,7 +101,7 @@ struct Steps256 : Steps128 {
                                          _mm256_slli_epi16(_mm256_unpacklo_epi8(g, zero), 3));
       const __m256i hi = _mm256_or_si256(_mm256_unpackhi_epi8(b, r),
                                          _mm256_slli_epi16(_mm256_unpackhi_epi8(g, zero), 3));
-      std::uint8_t* o = out + 2 * i;
+      std::uint8_t* o = out + 2 * static_cast<std::ptrdiff_t>(i);  // 64-bit
       store32(o, _mm256_permute2x128_si256(lo, hi, 0x20));
       store32(o + 32, _mm256_permute2x128_si256(lo, hi, 0x31));
     }
@@ -121,7 +121,7 @@ struct Steps256 : Steps128 {
       // Pels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
       const __m256i q0 = _mm256_unpacklo_epi16(bgLo, r0Lo), q1 = _mm256_unpackhi_epi16(bgLo, r0Lo);
       const __m256i q2 = _mm256_unpacklo_epi16(bgHi, r0Hi), q3 = _mm256_unpackhi_epi16(bgHi, r0Hi);
-      std::uint8_t* o = out + 4 * i;
+      std::uint8_t* o = out + 4 * static_cast<std::ptrdiff_t>(i);  // 64-bit
       store32(o, _mm256_permute2x128_si256(q0, q1, 0x20));
       store32(o + 32, _mm256_permute2x128_si256(q2, q3, 0x20));
       store32(o + 64, _mm256_permute2x128_si256(q0, q1, 0x31));

@@ -1,6 +1,7 @@
 // The plain scalar row kernels: the reference every SIMD variant is tested
 // against. Written straight from the rules, one pixel at a time; the
 // horizontal pass and the whole-row means are the portable paths' own.
+#include <cstddef>
 #include <cstdint>
 
 #include "bayer/kernels/kernels.h"
@@ -15,7 +16,7 @@ namespace {
 
 template <Pair P>
 std::uint32_t pairedOrPlain(Row row, std::int32_t width, std::int32_t i, Pair which) {
-  if (P == which) return mean(row[i], row[width + i]);
+  if (P == which) return mean(row[i], (row + width)[i]);  // no 32-bit width + i
   return row[i];
 }
 
@@ -60,18 +61,20 @@ struct Scalar {
       const std::uint32_t r = pairedOrPlain<P>(red, width, i, Pair::Red);
       const std::uint32_t b = pairedOrPlain<P>(blue, width, i, Pair::Blue);
       const std::uint32_t pel = ((r & 0xF8u) << 8) | ((green[i] & 0xFCu) << 3) | (b >> 3);
-      out[2 * i] = static_cast<std::uint8_t>(pel);
-      out[2 * i + 1] = static_cast<std::uint8_t>(pel >> 8);
+      std::uint8_t* const o = out + 2 * static_cast<std::ptrdiff_t>(i);  // 64-bit
+      o[0] = static_cast<std::uint8_t>(pel);
+      o[1] = static_cast<std::uint8_t>(pel >> 8);
     }
   }
 
   template <Pair P>
   static void packRGB32(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
     for (std::int32_t i = 0; i < width; ++i) {
-      out[4 * i] = static_cast<std::uint8_t>(pairedOrPlain<P>(blue, width, i, Pair::Blue));
-      out[4 * i + 1] = green[i];
-      out[4 * i + 2] = static_cast<std::uint8_t>(pairedOrPlain<P>(red, width, i, Pair::Red));
-      out[4 * i + 3] = 0;
+      std::uint8_t* const o = out + 4 * static_cast<std::ptrdiff_t>(i);  // 64-bit
+      o[0] = static_cast<std::uint8_t>(pairedOrPlain<P>(blue, width, i, Pair::Blue));
+      o[1] = green[i];
+      o[2] = static_cast<std::uint8_t>(pairedOrPlain<P>(red, width, i, Pair::Red));
+      o[3] = 0;
     }
   }
 };

@@ -8,6 +8,7 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bayer/kernels/pair.h"
@@ -155,7 +156,7 @@ struct Steps128 {
     const __m128i g = _mm_and_si128(load<N>(s.green + i), _mm_set1_epi8(static_cast<char>(0xFC)));
     const __m128i b = _mm_and_si128(
         _mm_srli_epi16(colour<N>(s.blue, s.width, i, P == Pair::Blue), 3), _mm_set1_epi8(0x1F));
-    std::uint8_t* o = out + 2 * i;
+    std::uint8_t* o = out + 2 * static_cast<std::ptrdiff_t>(i);  // 64-bit: rows beyond 2 GiB
     store<16>(o, _mm_or_si128(_mm_unpacklo_epi8(b, r), _mm_slli_epi16(_mm_unpacklo_epi8(g, zero), 3)));
     if constexpr (N == 16)
       store<16>(o + 16,
@@ -170,7 +171,7 @@ struct Steps128 {
     const __m128i r = colour<N>(s.red, s.width, i, P == Pair::Red);
     const __m128i g = load<N>(s.green + i);
     const __m128i b = colour<N>(s.blue, s.width, i, P == Pair::Blue);
-    std::uint8_t* o = out + 4 * i;
+    std::uint8_t* o = out + 4 * static_cast<std::ptrdiff_t>(i);  // 64-bit: rows beyond 2 GiB
     const __m128i bgLo = _mm_unpacklo_epi8(b, g), r0Lo = _mm_unpacklo_epi8(r, zero);
     store<16>(o, _mm_unpacklo_epi16(bgLo, r0Lo));
     store<16>(o + 16, _mm_unpackhi_epi16(bgLo, r0Lo));
