@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "bayer/kernels/kernels.h"
+#include "frame/instruction_sets.h"
+#include "pxl/pxlrt.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ void run(benchmark::State& state, const KernelTable* table, Call call) {
       double(kWidth), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-constexpr std::uint32_t kW = 77u | 77u << 16;
+constexpr std::uint32_t kW = 85u;  // a scaled weight (weights.h)
 
 const std::pair<const char*, Call> kCalls[] = {
     {"splitMosaicRow", [](const KernelTable& t, Rows& r) {
@@ -71,12 +73,14 @@ const std::pair<const char*, Call> kCalls[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::pair<const char*, const KernelTable*> variants[] = {
-      {"scalar", &pxl::bayer::kernels::scalarKernels},
-      {"sse2", &pxl::bayer::kernels::sse2Kernels},
-      {"avx2", &pxl::bayer::kernels::avx2Kernels}};
+  // The scalar reference, then every listed variant the processor runs.
+  std::vector<std::pair<const char*, const KernelTable*>> variants{
+      {"scalar", &pxl::bayer::kernels::scalarKernels}};
+  rt_CpuFeatures features{};
+  if (rt_queryCpuFeatures(&features) >= 0)
+    for (const auto& v : pxl::bayer::kernels::kernelVariants())
+      if (pxl::frame::allows(features.flags, v.set)) variants.emplace_back(v.set.name, v.table);
   for (const auto& [variant, table] : variants) {
-    if (std::string(variant) == "avx2" && !__builtin_cpu_supports("avx2")) continue;
     for (const auto& [kernel, call] : kCalls)
       benchmark::RegisterBenchmark((std::string(kernel) + "/" + variant).c_str(), run, table, call)
           ->ArgName("offset")->Arg(0)->Arg(16)->Arg(1);

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "bayer/kernels/kernels.h"
+#include "frame/instruction_sets.h"
+#include "machine_flags.h"
 
 namespace {
 
@@ -41,12 +43,6 @@ class Mapping {
   std::uint8_t* data_;
 };
 
-struct Variant {
-  const char* name;
-  const KernelTable* table;
-  bool supported;
-};
-
 TEST(KernelWideRows, PackedOutputBeyondTwoGiBIsAddressedIn64Bits) {
   if (std::getenv("PXLRT_CPU_MASK") != nullptr) GTEST_SKIP() << "covered by the unmasked run";
   constexpr std::int32_t kWidth16 = (1 << 30) + 8, kWidth32 = (1 << 29) + 8;
@@ -54,9 +50,6 @@ TEST(KernelWideRows, PackedOutputBeyondTwoGiBIsAddressedIn64Bits) {
   const Mapping source(std::size_t{kWidth16});
   const Mapping output(kOutBytes + kMargin);
   if (source.data() == nullptr || output.data() == nullptr) GTEST_SKIP() << "no address space";
-  const Variant variants[] = {
-      {"sse2", &pxl::bayer::kernels::sse2Kernels, __builtin_cpu_supports("sse2") != 0},
-      {"avx2", &pxl::bayer::kernels::avx2Kernels, __builtin_cpu_supports("avx2") != 0}};
   const struct {
     const char* name;
     pxl::bayer::kernels::PackRows KernelTable::*kernel;
@@ -64,10 +57,10 @@ TEST(KernelWideRows, PackedOutputBeyondTwoGiBIsAddressedIn64Bits) {
     std::size_t pelBytes;
   } kernels[] = {{"packRGB16Rows", &KernelTable::packRGB16Rows, kWidth16, 2},
                  {"packRGB32Rows", &KernelTable::packRGB32Rows, kWidth32, 4}};
-  for (const Variant& v : variants) {
-    if (!v.supported) continue;
+  for (const pxl::bayer::kernels::Variant& v : pxl::bayer::kernels::kernelVariants()) {
+    if (!pxl::frame::allows(pxltest::machineCpuFlags(), v.set)) continue;
     for (const auto& k : kernels) {
-      SCOPED_TRACE(std::string(v.name) + " " + k.name);
+      SCOPED_TRACE(std::string(v.set.name) + " " + k.name);
       // The last four pels of the row, then the bytes after it.
       std::uint8_t* const tail = output.data() + std::size_t(k.width) * k.pelBytes - 4 * k.pelBytes;
       const std::size_t last = 4 * k.pelBytes;

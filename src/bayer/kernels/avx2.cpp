@@ -57,9 +57,9 @@ struct Steps256 : Steps128 {
 
   static __m256i greyLanes(__m256i b, __m256i g, __m256i r, const Weights& w) {
     const __m256i rg =
-        _mm256_adds_epu16(_mm256_mullo_epi16(r, _mm256_set1_epi32(static_cast<int>(w.red))),
-                          _mm256_mullo_epi16(g, _mm256_set1_epi32(static_cast<int>(w.green))));
-    const __m256i bw = _mm256_mullo_epi16(b, _mm256_set1_epi32(static_cast<int>(w.blue)));
+        _mm256_adds_epu16(_mm256_mullo_epi16(r, _mm256_set1_epi16(static_cast<short>(w.red))),
+                          _mm256_mullo_epi16(g, _mm256_set1_epi16(static_cast<short>(w.green))));
+    const __m256i bw = _mm256_mullo_epi16(b, _mm256_set1_epi16(static_cast<short>(w.blue)));
     return _mm256_srli_epi16(_mm256_adds_epu16(rg, bw), 8);
   }
 
@@ -132,6 +132,7 @@ struct Steps256 : Steps128 {
 
 }  // namespace
 
+extern const KernelTable avx2Kernels;
 const KernelTable avx2Kernels = tableOf<KernelSet<Steps256>>();
 
 }  // namespace pxl::bayer::kernels

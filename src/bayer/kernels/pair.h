@@ -1,4 +1,4 @@
-// Names shared by the kernel variants' internals.
+// Names shared by the kernel variants' internals, on every architecture.
 #pragma once
 
 #include <cstdint>
@@ -11,4 +11,31 @@ using Row = const std::uint8_t*;
 // rows `width` bytes apart whose rounded mean is the colour.
 enum class Pair { None, Blue, Red };
 
+// Internal linkage, like the kernel sets: each kernel file compiles its own
+// copy with its own target flags.
+namespace {
+
+// The three scaled greyscale weights, each 0..256.
+struct Weights {
+  std::uint32_t red, green, blue;
+};
+
+// The rows of a greyscale or pack kernel call. `first` and `third` are the
+// kernel's first and third row arguments; which is blue and which red
+// depends on the kernel (kernels.h).
+template <Pair P>
+struct GreySources {
+  Row first, green, third;
+  std::int32_t width;
+  Row blue() const { return P == Pair::Red ? third : first; }
+  Row red() const { return P == Pair::Red ? first : third; }
+};
+
+template <Pair P>
+struct PackSources {
+  Row red, green, blue;
+  std::int32_t width;
+};
+
+}  // namespace
 }  // namespace pxl::bayer::kernels

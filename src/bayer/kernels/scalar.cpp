@@ -1,6 +1,6 @@
 // The plain scalar row kernels: the reference every SIMD variant is tested
-// against. Written straight from the rules, one pixel at a time; the
-// horizontal pass and the whole-row means are the portable paths' own.
+// against, and the row operations of the portable paths. Written straight
+// from the rules, one pixel at a time, for every width from 1.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,7 +8,6 @@
 #include "bayer/kernels/pair.h"
 #include "bayer/kernels/table_of.h"
 #include "bayer/model.h"
-#include "bayer/portable_rows.h"
 
 namespace pxl::bayer::kernels {
 
@@ -28,7 +27,8 @@ struct Scalar {
 
   static void blendGreenRowsToScratch(Row outerA, Row outerB, Row middle, std::uint8_t* dst,
                                       std::int32_t width) {
-    blendGreenRow(outerA, outerB, middle, dst, width);
+    for (std::int32_t i = 0; i < width; ++i)
+      dst[i] = mean(middle[i], mean(outerA[i], outerB[i]));
   }
 
   static void blendGreenRows(Row first, Row middle, Row third, std::uint8_t* out,
@@ -37,15 +37,14 @@ struct Scalar {
   }
 
   static void averageRows(Row a, Row b, std::uint8_t* out, std::int32_t width) {
-    bayer::averageRows(a, b, out, width);
+    for (std::int32_t i = 0; i < width; ++i) out[i] = mean(a[i], b[i]);
   }
 
   // first is blue (or the blue pair), third is red, except for Pair::Red,
   // where first is the red pair and third is blue.
   template <Pair P>
   static void greyscale(Row first, Row green, Row third, std::uint8_t* dst, std::int32_t width,
-                        std::uint32_t redW, std::uint32_t greenW, std::uint32_t blueW) {
-    const std::uint32_t wr = redW & 0xFFFFu, wg = greenW & 0xFFFFu, wb = blueW & 0xFFFFu;
+                        std::uint32_t wr, std::uint32_t wg, std::uint32_t wb) {
     const Row blueRow = P == Pair::Red ? third : first;
     const Row redRow = P == Pair::Red ? first : third;
     for (std::int32_t i = 0; i < width; ++i) {

@@ -16,28 +16,6 @@
 namespace pxl::bayer::kernels {
 namespace {
 
-// The three greyscale weights, each W | W << 16.
-struct Weights {
-  std::uint32_t red, green, blue;
-};
-
-// The rows of a greyscale or pack kernel call. `first` and `third` are the
-// kernel's first and third row arguments; which is blue and which red
-// depends on the kernel (kernels.h).
-template <Pair P>
-struct GreySources {
-  Row first, green, third;
-  std::int32_t width;
-  Row blue() const { return P == Pair::Red ? third : first; }
-  Row red() const { return P == Pair::Red ? first : third; }
-};
-
-template <Pair P>
-struct PackSources {
-  Row red, green, blue;
-  std::int32_t width;
-};
-
 struct Steps128 {
   static constexpr int widest = 16;
 
@@ -121,9 +99,9 @@ struct Steps128 {
   // and the saturating adds are exact.
   static __m128i greyLanes(__m128i b, __m128i g, __m128i r, const Weights& w) {
     const __m128i rg =
-        _mm_adds_epu16(_mm_mullo_epi16(r, _mm_set1_epi32(static_cast<int>(w.red))),
-                       _mm_mullo_epi16(g, _mm_set1_epi32(static_cast<int>(w.green))));
-    const __m128i bw = _mm_mullo_epi16(b, _mm_set1_epi32(static_cast<int>(w.blue)));
+        _mm_adds_epu16(_mm_mullo_epi16(r, _mm_set1_epi16(static_cast<short>(w.red))),
+                       _mm_mullo_epi16(g, _mm_set1_epi16(static_cast<short>(w.green))));
+    const __m128i bw = _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(w.blue)));
     return _mm_srli_epi16(_mm_adds_epu16(rg, bw), 8);
   }
 
