@@ -22,11 +22,12 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) ([^@ ]+)")
     set(type ${CMAKE_MATCH_1})
     set(name ${CMAKE_MATCH_2})
-    if(type STREQUAL "A")
+    if(type MATCHES "^[AWVwvu]$")
+      # Weak and unique symbols are inline code and data the compiler's
+      # runtime or any user may define the same way.
     elseif(NOT name MATCHES "^_Z")
       list(APPEND actual ${name})
-    elseif(NOT type MATCHES "^[WVwvu]$" AND NOT name MATCHES "^_ZN(K)?3pxl")
-      # Weak symbols are inline code that any user may define the same way.
+    elseif(NOT name MATCHES "^_ZN(K)?3pxl")
       list(APPEND foreign ${name})
     endif()
   endif()
