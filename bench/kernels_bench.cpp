@@ -47,7 +47,8 @@ void run(benchmark::State& state, const KernelTable* table, Call call) {
       double(kWidth), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-constexpr std::uint32_t kW = 85u;  // a scaled weight (weights.h)
+// Scaled weights (weights.h) of the usual luma weights 0.299, 0.587, 0.114.
+constexpr std::uint32_t kWR = 77u, kWG = 150u, kWB = 29u;
 
 const std::pair<const char*, Call> kCalls[] = {
     {"splitMosaicRow", [](const KernelTable& t, Rows& r) {
@@ -57,9 +58,9 @@ const std::pair<const char*, Call> kCalls[] = {
     {"averageRows", [](const KernelTable& t, Rows& r) {
        t.averageRows(r.row(0), r.row(1), r.out, kWidth); }},
     {"greyscaleFromRows", [](const KernelTable& t, Rows& r) {
-       t.greyscaleFromRows(r.row(0), r.row(1), r.row(2), r.out, kWidth, kW, kW, kW); }},
+       t.greyscaleFromRows(r.row(0), r.row(1), r.row(2), r.out, kWidth, kWR, kWG, kWB); }},
     {"greyscaleFromRowsBlueAveraged", [](const KernelTable& t, Rows& r) {
-       t.greyscaleFromRowsBlueAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth, kW, kW, kW); }},
+       t.greyscaleFromRowsBlueAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth, kWR, kWG, kWB); }},
     {"packRGB16Rows", [](const KernelTable& t, Rows& r) {
        t.packRGB16Rows(r.row(0), r.row(1), r.row(2), r.out, kWidth); }},
     {"packRGB16RowsRedAveraged", [](const KernelTable& t, Rows& r) {

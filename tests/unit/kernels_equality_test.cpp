@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -82,13 +83,23 @@ struct CanaryRow {
   std::uint8_t canary;
 };
 
-// Valid scaled greyscale weights: each at most 256, sum 255 to 257.
+// Valid scaled greyscale weights: each at most 256, sum 255 to 257. A
+// quarter are extremes, a quarter have red and blue weights of at most 128
+// together (the usual luma weights; kernels may take another route for
+// them), half are any.
 std::array<std::uint32_t, 3> randomWeights() {
-  static const std::array<std::array<int, 3>, 5> extremes = {
-      {{256, 0, 0}, {0, 256, 0}, {0, 0, 256}, {1, 1, 255}, {86, 86, 85}}};
+  static const std::array<std::array<int, 3>, 10> extremes = {
+      {{256, 0, 0}, {0, 256, 0}, {0, 0, 256}, {1, 1, 255}, {86, 86, 85}, {127, 129, 1},
+       {1, 128, 127}, {64, 128, 64}, {128, 128, 0}, {77, 150, 29}}};
   std::array<int, 3> w;
-  if (pxltest::randomInt(0, 3) == 0) {
-    w = extremes[static_cast<std::size_t>(pxltest::randomInt(0, 4))];
+  const int kind = pxltest::randomInt(0, 3);
+  if (kind == 0) {
+    w = extremes[static_cast<std::size_t>(pxltest::randomInt(0, 9))];
+  } else if (kind == 1) {
+    const int sum = pxltest::randomInt(255, 257);
+    w[0] = pxltest::randomInt(0, 128);
+    w[2] = pxltest::randomInt(0, 128 - w[0]);
+    w[1] = std::min(sum - w[0] - w[2], 256);
   } else {
     const int sum = pxltest::randomInt(255, 257);
     do {

@@ -63,6 +63,22 @@ struct Steps256 : Steps128 {
     return _mm256_srli_epi16(_mm256_adds_epu16(rg, bw), 8);
   }
 
+  // WR * r + WB * b in one multiply-add of byte pairs (r, b) with the
+  // weights as signed bytes: exact when WR and WB are at most 127 and
+  // WR + WB at most 128, as for the usual luma weights, since then the sum
+  // is at most 128 * 255 and the instruction's signed saturation never
+  // acts. WG * g is added in 16 bits, where the whole sum (at most
+  // 257 * 255) fits.
+  static bool redBluePairFits(const Weights& w) {
+    return w.red <= 127 && w.blue <= 127 && w.red + w.blue <= 128;
+  }
+  static __m256i greyLanesPaired(__m256i rb, __m256i g, __m256i redBlueWeights,
+                                 __m256i greenWeight) {
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_maddubs_epi16(rb, redBlueWeights), _mm256_mullo_epi16(g, greenWeight));
+    return _mm256_srli_epi16(sum, 8);
+  }
+
   // Unpacking and packing both work within 128-bit lanes, so the bytes
   // come back in their original order.
   template <Pair P, int N>
@@ -74,10 +90,17 @@ struct Steps256 : Steps128 {
       const __m256i b = colour32(s.blue(), s.width, i, P == Pair::Blue);
       const __m256i g = load32(s.green + i);
       const __m256i r = colour32(s.red(), s.width, i, P == Pair::Red);
-      const __m256i lo = greyLanes(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(g, zero),
-                                   _mm256_unpacklo_epi8(r, zero), w);
-      const __m256i hi = greyLanes(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(g, zero),
-                                   _mm256_unpackhi_epi8(r, zero), w);
+      const __m256i gLo = _mm256_unpacklo_epi8(g, zero), gHi = _mm256_unpackhi_epi8(g, zero);
+      __m256i lo, hi;
+      if (redBluePairFits(w)) {
+        const __m256i rbWeights = _mm256_set1_epi16(static_cast<short>(w.red | (w.blue << 8)));
+        const __m256i gWeight = _mm256_set1_epi16(static_cast<short>(w.green));
+        lo = greyLanesPaired(_mm256_unpacklo_epi8(r, b), gLo, rbWeights, gWeight);
+        hi = greyLanesPaired(_mm256_unpackhi_epi8(r, b), gHi, rbWeights, gWeight);
+      } else {
+        lo = greyLanes(_mm256_unpacklo_epi8(b, zero), gLo, _mm256_unpacklo_epi8(r, zero), w);
+        hi = greyLanes(_mm256_unpackhi_epi8(b, zero), gHi, _mm256_unpackhi_epi8(r, zero), w);
+      }
       store32(dst + i, _mm256_packus_epi16(lo, hi));
     }
   }
