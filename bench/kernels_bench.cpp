@@ -58,9 +58,11 @@ const std::pair<const char*, Call> kCalls[] = {
     {"averageRows", [](const KernelTable& t, Rows& r) {
        t.averageRows(r.row(0), r.row(1), r.out, kWidth); }},
     {"greyscaleFromRows", [](const KernelTable& t, Rows& r) {
-       t.greyscaleFromRows(r.row(0), r.row(1), r.row(2), r.out, kWidth, kWR, kWG, kWB); }},
+       t.greyscaleFromRows(r.row(0), {r.row(1), r.row(1), r.row(1)}, r.row(2), r.out, kWidth,
+                           kWR, kWG, kWB); }},
     {"greyscaleFromRowsBlueAveraged", [](const KernelTable& t, Rows& r) {
-       t.greyscaleFromRowsBlueAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth, kWR, kWG, kWB); }},
+       t.greyscaleFromRowsBlueAveraged(r.row(0), {r.row(2), r.row(4), r.row(5)}, r.row(3), r.out,
+                                       kWidth, kWR, kWG, kWB); }},
     {"packRGB16Rows", [](const KernelTable& t, Rows& r) {
        t.packRGB16Rows(r.row(0), r.row(1), r.row(2), r.out, kWidth); }},
     {"packRGB16RowsRedAveraged", [](const KernelTable& t, Rows& r) {

@@ -2,9 +2,10 @@
 // slot rows, each output row a weighted sum of the model's red, green and
 // blue. The portable path runs the scalar reference kernels, which take
 // every width; the accelerated path the kernel table the processor allows.
-// Both create the same four scratch vectors, so they differ only in how
-// they scale the weights (the accelerated path through the runtime's
-// floor), in the decline tests and in the table.
+// Both create the same four scratch vectors (the greyscale kernels blend
+// green as they read it, so the blended-green row is not written), and
+// differ only in how they scale the weights (the accelerated path through
+// the runtime's floor), in the decline tests and in the table.
 #include <cmath>
 #include <cstdint>
 
@@ -31,7 +32,8 @@ struct GreyscalePass : SlotPass {
 
   bool emit(const OutputRow& row) const noexcept {
     const std::int32_t width = slots.width;
-    const std::uint8_t* g = green(row);
+    // The green blend happens inside the greyscale kernels.
+    const kernels::GreenRows g = slots.ring.greenOf(row);
     const SlotColours c = slots.coloursOf(row);
     std::uint8_t* out = frame::rowAt(dst, row.m, dstStride);
     switch (c.paired) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bayer/kernels/kernels.h"
 #include "bayer/model.h"
 #include "bayer/row_schedule.h"
 #include "frame/cleanup.h"
@@ -23,11 +24,7 @@ inline std::uint8_t* areaRow(std::uint8_t* area, std::int32_t n, std::int32_t wi
 
 // The rows of an output row's green blend: the horizontal greens of rows
 // m + 1 and m - 1 (outer) and of row m (middle).
-struct GreenBlendRows {
-  const std::uint8_t* outerA;
-  const std::uint8_t* outerB;
-  const std::uint8_t* middle;
-};
+using GreenBlendRows = kernels::GreenRows;
 
 struct GreenRing {
   std::uint8_t* rows = nullptr;
@@ -39,6 +36,13 @@ struct GreenRing {
   }
   GreenBlendRows blendOf(const OutputRow& row) const noexcept {
     return {(*this)(row.latest), (*this)(row.latest - 2), (*this)(row.latest - 1)};
+  }
+  // The output row's green as rows to blend: the blend in between, the
+  // row's own green (three times) at row 0 and at the last row.
+  GreenBlendRows greenOf(const OutputRow& row) const noexcept {
+    if (row.green == GreenRule::Blend) return blendOf(row);
+    const std::uint8_t* own = (*this)(row.k);
+    return {own, own, own};
   }
 };
 

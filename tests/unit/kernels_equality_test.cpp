@@ -123,12 +123,14 @@ struct KernelCase {
       call;
 };
 
+// Sources: first (a slot pair when firstRows is 2), the three green rows
+// the kernel blends, third.
 template <auto Member>
 KernelCase greyscaleCase(const char* name, int firstRows) {
-  return {name, {firstRows, 1, 1}, {1},
+  return {name, {firstRows, 1, 1, 1, 1}, {1},
           [](const KernelTable& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d,
              std::int32_t w, const std::array<std::uint32_t, 3>& wt) {
-            (t.*Member)(s[0], s[1], s[2], d[0], w, wt[0], wt[1], wt[2]);
+            (t.*Member)(s[0], {s[1], s[2], s[3]}, s[4], d[0], w, wt[0], wt[1], wt[2]);
           }};
 }
 

@@ -88,7 +88,8 @@ struct Steps256 : Steps128 {
     } else {
       const __m256i zero = _mm256_setzero_si256();
       const __m256i b = colour32(s.blue(), s.width, i, P == Pair::Blue);
-      const __m256i g = load32(s.green + i);
+      const __m256i outer = _mm256_avg_epu8(load32(s.green.outerA + i), load32(s.green.outerB + i));
+      const __m256i g = _mm256_avg_epu8(load32(s.green.middle + i), outer);
       const __m256i r = colour32(s.red(), s.width, i, P == Pair::Red);
       const __m256i gLo = _mm256_unpacklo_epi8(g, zero), gHi = _mm256_unpackhi_epi8(g, zero);
       __m256i lo, hi;

@@ -68,7 +68,7 @@ struct KernelSet {
   }
 
   template <Pair P>
-  static void greyscale(Row first, Row green, Row third, std::uint8_t* dst, std::int32_t width,
+  static void greyscale(Row first, const GreenRows& green, Row third, std::uint8_t* dst, std::int32_t width,
                         std::uint32_t redW, std::uint32_t greenW, std::uint32_t blueW) {
     const GreySources<P> sources{first, green, third, width};
     const Weights w{redW, greenW, blueW};

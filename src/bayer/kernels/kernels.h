@@ -35,6 +35,15 @@ using BlendGreenRowsToScratch = void (*)(const std::uint8_t* outerA,
                                          const std::uint8_t* middle, std::uint8_t* dst,
                                          std::int32_t width);
 
+// The green of a greyscale row, blended as it is read:
+// green[i] = m(middle[i], m(outerA[i], outerB[i])). A row's own green is
+// the same row three times, since m(x, m(x, x)) = x.
+struct GreenRows {
+  const std::uint8_t* outerA;
+  const std::uint8_t* outerB;
+  const std::uint8_t* middle;
+};
+
 // dst[i] = (WR * red + WG * green + WB * blue) >> 8, the scaled weights
 // (weights.h) given as plain integers. Each weight is at most 256 and their
 // sum at most 257, so the sum never exceeds 16 bits.
@@ -42,7 +51,7 @@ using BlendGreenRowsToScratch = void (*)(const std::uint8_t* outerA,
 // greyscaleFromRows:              (blue, green, red, ...)
 // greyscaleFromRowsBlueAveraged:  (bluePair, green, red, ...), blue = m(bluePair[i], bluePair[width + i])
 // greyscaleFromRowsRedAveraged:   (redPair, green, blue, ...), red = m(redPair[i], redPair[width + i])
-using GreyscaleFromRows = void (*)(const std::uint8_t* first, const std::uint8_t* green,
+using GreyscaleFromRows = void (*)(const std::uint8_t* first, const GreenRows& green,
                                    const std::uint8_t* third, std::uint8_t* dst,
                                    std::int32_t width, std::uint32_t redW,
                                    std::uint32_t greenW, std::uint32_t blueW);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "bayer/kernels/kernels.h"
+
 namespace pxl::bayer::kernels {
 
 using Row = const std::uint8_t*;
@@ -25,7 +27,9 @@ struct Weights {
 // depends on the kernel (kernels.h).
 template <Pair P>
 struct GreySources {
-  Row first, green, third;
+  Row first;
+  GreenRows green;
+  Row third;
   std::int32_t width;
   Row blue() const { return P == Pair::Red ? third : first; }
   Row red() const { return P == Pair::Red ? first : third; }

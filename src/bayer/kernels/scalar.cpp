@@ -43,14 +43,19 @@ struct Scalar {
   // first is blue (or the blue pair), third is red, except for Pair::Red,
   // where first is the red pair and third is blue.
   template <Pair P>
-  static void greyscale(Row first, Row green, Row third, std::uint8_t* dst, std::int32_t width,
-                        std::uint32_t wr, std::uint32_t wg, std::uint32_t wb) {
+  static void greyscale(Row first, const GreenRows& green, Row third, std::uint8_t* dst,
+                        std::int32_t width, std::uint32_t wr, std::uint32_t wg,
+                        std::uint32_t wb) {
     const Row blueRow = P == Pair::Red ? third : first;
     const Row redRow = P == Pair::Red ? first : third;
+    // Local copies: a byte store through dst may alias the struct's
+    // pointers, which would keep the loop from being vectorised.
+    const Row outerA = green.outerA, outerB = green.outerB, middle = green.middle;
     for (std::int32_t i = 0; i < width; ++i) {
       const std::uint32_t b = pairedOrPlain<P>(blueRow, width, i, Pair::Blue);
       const std::uint32_t r = pairedOrPlain<P>(redRow, width, i, Pair::Red);
-      dst[i] = static_cast<std::uint8_t>((wr * r + wg * green[i] + wb * b) >> 8);
+      const std::uint32_t g = mean(middle[i], mean(outerA[i], outerB[i]));
+      dst[i] = static_cast<std::uint8_t>((wr * r + wg * g + wb * b) >> 8);
     }
   }
 

@@ -94,6 +94,13 @@ struct Steps128 {
   }
 
   // ---- greyscale -------------------------------------------------------------
+  // N bytes of the blended green from column i.
+  template <int N>
+  static __m128i green(const GreenRows& g, std::int32_t i) {
+    const __m128i outer = _mm_avg_epu8(load<N>(g.outerA + i), load<N>(g.outerB + i));
+    return _mm_avg_epu8(load<N>(g.middle + i), outer);
+  }
+
   // Eight 16-bit lanes of (WR * r + WG * g + WB * b) >> 8. For valid
   // weights every product and sum fits 16 bits, so the wrapping multiply
   // and the saturating adds are exact.
@@ -109,7 +116,7 @@ struct Steps128 {
   static void grey(const GreySources<P>& s, std::uint8_t* dst, const Weights& w, std::int32_t i) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i b = colour<N>(s.blue(), s.width, i, P == Pair::Blue);
-    const __m128i g = load<N>(s.green + i);
+    const __m128i g = green<N>(s.green, i);
     const __m128i r = colour<N>(s.red(), s.width, i, P == Pair::Red);
     const __m128i lo = greyLanes(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(g, zero),
                                  _mm_unpacklo_epi8(r, zero), w);
