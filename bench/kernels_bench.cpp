@@ -64,13 +64,15 @@ const std::pair<const char*, Call> kCalls[] = {
        t.greyscaleFromRowsBlueAveraged(r.row(0), {r.row(2), r.row(4), r.row(5)}, r.row(3), r.out,
                                        kWidth, kWR, kWG, kWB); }},
     {"packRGB16Rows", [](const KernelTable& t, Rows& r) {
-       t.packRGB16Rows(r.row(0), r.row(1), r.row(2), r.out, kWidth); }},
+       t.packRGB16Rows(r.row(0), {r.row(1), r.row(1), r.row(1)}, r.row(2), r.out, kWidth); }},
     {"packRGB16RowsRedAveraged", [](const KernelTable& t, Rows& r) {
-       t.packRGB16RowsRedAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth); }},
+       t.packRGB16RowsRedAveraged(r.row(0), {r.row(2), r.row(4), r.row(5)}, r.row(3), r.out,
+                                  kWidth); }},
     {"packRGB32Rows", [](const KernelTable& t, Rows& r) {
-       t.packRGB32Rows(r.row(0), r.row(1), r.row(2), r.out, kWidth); }},
+       t.packRGB32Rows(r.row(0), {r.row(1), r.row(1), r.row(1)}, r.row(2), r.out, kWidth); }},
     {"packRGB32RowsRedAveraged", [](const KernelTable& t, Rows& r) {
-       t.packRGB32RowsRedAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth); }},
+       t.packRGB32RowsRedAveraged(r.row(0), {r.row(2), r.row(4), r.row(5)}, r.row(3), r.out,
+                                  kWidth); }},
 };
 
 }  // namespace

@@ -53,7 +53,8 @@ struct KernelPackPass : SlotPass {
   PelRows<Pel> out;
 
   bool emit(const OutputRow& row) const noexcept {
-    const std::uint8_t* g = green(row);
+    // The green blend happens inside the pack kernels.
+    const kernels::GreenRows g = slots.ring.greenOf(row);
     const SlotColours c = slots.coloursOf(row);
     const kernels::PackRows kernel = c.paired == PairedColour::None   ? pack.plain
                                      : c.paired == PairedColour::Blue ? pack.blueAveraged

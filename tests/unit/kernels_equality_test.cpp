@@ -134,12 +134,14 @@ KernelCase greyscaleCase(const char* name, int firstRows) {
           }};
 }
 
+// Sources: red (a slot pair when redRows is 2), the three green rows the
+// kernel blends, blue (likewise).
 template <auto Member>
-KernelCase packCase(const char* name, std::vector<int> sourceRows, int pelBytes) {
-  return {name, std::move(sourceRows), {pelBytes},
+KernelCase packCase(const char* name, int redRows, int blueRows, int pelBytes) {
+  return {name, {redRows, 1, 1, 1, blueRows}, {pelBytes},
           [](const KernelTable& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d,
              std::int32_t w, const std::array<std::uint32_t, 3>&) {
-            (t.*Member)(s[0], s[1], s[2], d[0], w);
+            (t.*Member)(s[0], {s[1], s[2], s[3]}, s[4], d[0], w);
           }};
 }
 
@@ -163,12 +165,12 @@ std::vector<KernelCase> kernelCases() {
       greyscaleCase<&T::greyscaleFromRows>("greyscaleFromRows", 1),
       greyscaleCase<&T::greyscaleFromRowsBlueAveraged>("greyscaleFromRowsBlueAveraged", 2),
       greyscaleCase<&T::greyscaleFromRowsRedAveraged>("greyscaleFromRowsRedAveraged", 2),
-      packCase<&T::packRGB16Rows>("packRGB16Rows", {1, 1, 1}, 2),
-      packCase<&T::packRGB16RowsBlueAveraged>("packRGB16RowsBlueAveraged", {1, 1, 2}, 2),
-      packCase<&T::packRGB16RowsRedAveraged>("packRGB16RowsRedAveraged", {2, 1, 1}, 2),
-      packCase<&T::packRGB32Rows>("packRGB32Rows", {1, 1, 1}, 4),
-      packCase<&T::packRGB32RowsBlueAveraged>("packRGB32RowsBlueAveraged", {1, 1, 2}, 4),
-      packCase<&T::packRGB32RowsRedAveraged>("packRGB32RowsRedAveraged", {2, 1, 1}, 4),
+      packCase<&T::packRGB16Rows>("packRGB16Rows", 1, 1, 2),
+      packCase<&T::packRGB16RowsBlueAveraged>("packRGB16RowsBlueAveraged", 1, 2, 2),
+      packCase<&T::packRGB16RowsRedAveraged>("packRGB16RowsRedAveraged", 2, 1, 2),
+      packCase<&T::packRGB32Rows>("packRGB32Rows", 1, 1, 4),
+      packCase<&T::packRGB32RowsBlueAveraged>("packRGB32RowsBlueAveraged", 1, 2, 4),
+      packCase<&T::packRGB32RowsRedAveraged>("packRGB32RowsRedAveraged", 2, 1, 4),
   };
 }
 

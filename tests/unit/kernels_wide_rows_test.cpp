@@ -66,7 +66,7 @@ TEST(KernelWideRows, PackedOutputBeyondTwoGiBIsAddressedIn64Bits) {
       const std::size_t last = 4 * k.pelBytes;
       std::memset(tail, 0xA5, last + kMargin);
       const std::uint8_t* zero = source.data();
-      (v.table->*k.kernel)(zero, zero, zero, output.data(), k.width);
+      (v.table->*k.kernel)(zero, {zero, zero, zero}, zero, output.data(), k.width);
       for (std::size_t i = 0; i < last; ++i) ASSERT_EQ(tail[i], 0) << "last pels, byte " << i;
       for (std::size_t i = last; i < last + kMargin; ++i) ASSERT_EQ(tail[i], 0xA5) << "past the row";
     }

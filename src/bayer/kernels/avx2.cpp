@@ -21,6 +21,10 @@ struct Steps256 : Steps128 {
   static void store32(std::uint8_t* p, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
   }
+  static __m256i green32(const GreenRows& g, std::int32_t i) {
+    const __m256i outer = _mm256_avg_epu8(load32(g.outerA + i), load32(g.outerB + i));
+    return _mm256_avg_epu8(load32(g.middle + i), outer);
+  }
   static __m256i colour32(Row row, std::int32_t width, std::int32_t i, bool paired) {
     const __m256i v = load32(row + i);
     return paired ? _mm256_avg_epu8(v, load32(row + width + i)) : v;
@@ -88,8 +92,7 @@ struct Steps256 : Steps128 {
     } else {
       const __m256i zero = _mm256_setzero_si256();
       const __m256i b = colour32(s.blue(), s.width, i, P == Pair::Blue);
-      const __m256i outer = _mm256_avg_epu8(load32(s.green.outerA + i), load32(s.green.outerB + i));
-      const __m256i g = _mm256_avg_epu8(load32(s.green.middle + i), outer);
+      const __m256i g = green32(s.green, i);
       const __m256i r = colour32(s.red(), s.width, i, P == Pair::Red);
       const __m256i gLo = _mm256_unpacklo_epi8(g, zero), gHi = _mm256_unpackhi_epi8(g, zero);
       __m256i lo, hi;
@@ -117,7 +120,7 @@ struct Steps256 : Steps128 {
       const __m256i r = _mm256_and_si256(colour32(s.red, s.width, i, P == Pair::Red),
                                          _mm256_set1_epi8(static_cast<char>(0xF8)));
       const __m256i g =
-          _mm256_and_si256(load32(s.green + i), _mm256_set1_epi8(static_cast<char>(0xFC)));
+          _mm256_and_si256(green32(s.green, i), _mm256_set1_epi8(static_cast<char>(0xFC)));
       const __m256i b =
           _mm256_and_si256(_mm256_srli_epi16(colour32(s.blue, s.width, i, P == Pair::Blue), 3),
                            _mm256_set1_epi8(0x1F));
@@ -138,7 +141,7 @@ struct Steps256 : Steps128 {
     } else {
       const __m256i zero = _mm256_setzero_si256();
       const __m256i r = colour32(s.red, s.width, i, P == Pair::Red);
-      const __m256i g = load32(s.green + i);
+      const __m256i g = green32(s.green, i);
       const __m256i b = colour32(s.blue, s.width, i, P == Pair::Blue);
       const __m256i bgLo = _mm256_unpacklo_epi8(b, g), r0Lo = _mm256_unpacklo_epi8(r, zero);
       const __m256i bgHi = _mm256_unpackhi_epi8(b, g), r0Hi = _mm256_unpackhi_epi8(r, zero);

@@ -77,13 +77,13 @@ struct KernelSet {
   }
 
   template <Pair P>
-  static void packRGB16(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
+  static void packRGB16(Row red, const GreenRows& green, Row blue, std::uint8_t* out, std::int32_t width) {
     const PackSources<P> sources{red, green, blue, width};
     walk(0, width, [&]<int N>(std::int32_t i) { S::template pack16<P, N>(sources, out, i); });
   }
 
   template <Pair P>
-  static void packRGB32(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
+  static void packRGB32(Row red, const GreenRows& green, Row blue, std::uint8_t* out, std::int32_t width) {
     const PackSources<P> sources{red, green, blue, width};
     walk(0, width, [&]<int N>(std::int32_t i) { S::template pack32<P, N>(sources, out, i); });
   }

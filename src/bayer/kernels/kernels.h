@@ -35,7 +35,7 @@ using BlendGreenRowsToScratch = void (*)(const std::uint8_t* outerA,
                                          const std::uint8_t* middle, std::uint8_t* dst,
                                          std::int32_t width);
 
-// The green of a greyscale row, blended as it is read:
+// The green of a greyscale or packed row, blended as it is read:
 // green[i] = m(middle[i], m(outerA[i], outerB[i])). A row's own green is
 // the same row three times, since m(x, m(x, x)) = x.
 struct GreenRows {
@@ -65,13 +65,14 @@ using BlendGreenRows = void (*)(const std::uint8_t* first, const std::uint8_t* m
 using AverageRows = void (*)(const std::uint8_t* a, const std::uint8_t* b,
                              std::uint8_t* out, std::int32_t width);
 
-// Packed pels from one row of each colour, `width` pels to out:
+// Packed pels from one row of each colour (green blended from its three
+// rows, as for greyscale), `width` pels to out:
 // 16-bit: little-endian ((R & 0xF8) << 8) | ((G & 0xFC) << 3) | (B >> 3);
 // 32-bit: the bytes B, G, R, 0.
 // packRGB*Rows:              (red, green, blue, out, width)
 // packRGB*RowsBlueAveraged:  (red, green, blueSlots, out, width), blue averaged over the slot pair
 // packRGB*RowsRedAveraged:   (redSlots, green, blue, out, width), red averaged over the slot pair
-using PackRows = void (*)(const std::uint8_t* red, const std::uint8_t* green,
+using PackRows = void (*)(const std::uint8_t* red, const GreenRows& green,
                           const std::uint8_t* blue, std::uint8_t* out,
                           std::int32_t width);
 

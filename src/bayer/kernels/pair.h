@@ -37,7 +37,9 @@ struct GreySources {
 
 template <Pair P>
 struct PackSources {
-  Row red, green, blue;
+  Row red;
+  GreenRows green;
+  Row blue;
   std::int32_t width;
 };
 

@@ -19,6 +19,17 @@ std::uint32_t pairedOrPlain(Row row, std::int32_t width, std::int32_t i, Pair wh
   return row[i];
 }
 
+// The blended green of a row. The pointers are copied: a byte store may
+// alias the caller's GreenRows, which would keep the loops from being
+// vectorised.
+struct BlendedGreen {
+  explicit BlendedGreen(const GreenRows& g) : outerA(g.outerA), outerB(g.outerB), middle(g.middle) {}
+  std::uint32_t operator[](std::int32_t i) const {
+    return mean(middle[i], mean(outerA[i], outerB[i]));
+  }
+  Row outerA, outerB, middle;
+};
+
 struct Scalar {
   static void splitMosaicRow(std::uint8_t* evenDst, std::uint8_t* oddDst, Row src,
                              std::int32_t width) {
@@ -48,23 +59,22 @@ struct Scalar {
                         std::uint32_t wb) {
     const Row blueRow = P == Pair::Red ? third : first;
     const Row redRow = P == Pair::Red ? first : third;
-    // Local copies: a byte store through dst may alias the struct's
-    // pointers, which would keep the loop from being vectorised.
-    const Row outerA = green.outerA, outerB = green.outerB, middle = green.middle;
+    const BlendedGreen g(green);
     for (std::int32_t i = 0; i < width; ++i) {
       const std::uint32_t b = pairedOrPlain<P>(blueRow, width, i, Pair::Blue);
       const std::uint32_t r = pairedOrPlain<P>(redRow, width, i, Pair::Red);
-      const std::uint32_t g = mean(middle[i], mean(outerA[i], outerB[i]));
-      dst[i] = static_cast<std::uint8_t>((wr * r + wg * g + wb * b) >> 8);
+      dst[i] = static_cast<std::uint8_t>((wr * r + wg * g[i] + wb * b) >> 8);
     }
   }
 
   template <Pair P>
-  static void packRGB16(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
+  static void packRGB16(Row red, const GreenRows& green, Row blue, std::uint8_t* out,
+                        std::int32_t width) {
+    const BlendedGreen g(green);
     for (std::int32_t i = 0; i < width; ++i) {
       const std::uint32_t r = pairedOrPlain<P>(red, width, i, Pair::Red);
       const std::uint32_t b = pairedOrPlain<P>(blue, width, i, Pair::Blue);
-      const std::uint32_t pel = ((r & 0xF8u) << 8) | ((green[i] & 0xFCu) << 3) | (b >> 3);
+      const std::uint32_t pel = ((r & 0xF8u) << 8) | ((g[i] & 0xFCu) << 3) | (b >> 3);
       std::uint8_t* const o = out + 2 * static_cast<std::ptrdiff_t>(i);  // 64-bit
       o[0] = static_cast<std::uint8_t>(pel);
       o[1] = static_cast<std::uint8_t>(pel >> 8);
@@ -72,11 +82,13 @@ struct Scalar {
   }
 
   template <Pair P>
-  static void packRGB32(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
+  static void packRGB32(Row red, const GreenRows& green, Row blue, std::uint8_t* out,
+                        std::int32_t width) {
+    const BlendedGreen g(green);
     for (std::int32_t i = 0; i < width; ++i) {
       std::uint8_t* const o = out + 4 * static_cast<std::ptrdiff_t>(i);  // 64-bit
       o[0] = static_cast<std::uint8_t>(pairedOrPlain<P>(blue, width, i, Pair::Blue));
-      o[1] = green[i];
+      o[1] = static_cast<std::uint8_t>(g[i]);
       o[2] = static_cast<std::uint8_t>(pairedOrPlain<P>(red, width, i, Pair::Red));
       o[3] = 0;
     }

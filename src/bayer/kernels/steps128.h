@@ -40,6 +40,13 @@ struct Steps128 {
     return paired ? _mm_avg_epu8(v, load<N>(row + width + i)) : v;
   }
 
+  // N bytes of a blended green from column i.
+  template <int N>
+  static __m128i green(const GreenRows& g, std::int32_t i) {
+    const __m128i outer = _mm_avg_epu8(load<N>(g.outerA + i), load<N>(g.outerB + i));
+    return _mm_avg_epu8(load<N>(g.middle + i), outer);
+  }
+
   // ---- splitMosaicRow ----------------------------------------------------
   // v holds the samples of columns starting at an even column, a the mean
   // of each column's left and right neighbours. E keeps the even-column
@@ -94,13 +101,6 @@ struct Steps128 {
   }
 
   // ---- greyscale -------------------------------------------------------------
-  // N bytes of the blended green from column i.
-  template <int N>
-  static __m128i green(const GreenRows& g, std::int32_t i) {
-    const __m128i outer = _mm_avg_epu8(load<N>(g.outerA + i), load<N>(g.outerB + i));
-    return _mm_avg_epu8(load<N>(g.middle + i), outer);
-  }
-
   // Eight 16-bit lanes of (WR * r + WG * g + WB * b) >> 8. For valid
   // weights every product and sum fits 16 bits, so the wrapping multiply
   // and the saturating adds are exact.
@@ -138,7 +138,7 @@ struct Steps128 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i r = _mm_and_si128(colour<N>(s.red, s.width, i, P == Pair::Red),
                                     _mm_set1_epi8(static_cast<char>(0xF8)));
-    const __m128i g = _mm_and_si128(load<N>(s.green + i), _mm_set1_epi8(static_cast<char>(0xFC)));
+    const __m128i g = _mm_and_si128(green<N>(s.green, i), _mm_set1_epi8(static_cast<char>(0xFC)));
     const __m128i b = _mm_and_si128(
         _mm_srli_epi16(colour<N>(s.blue, s.width, i, P == Pair::Blue), 3), _mm_set1_epi8(0x1F));
     std::uint8_t* o = out + 2 * static_cast<std::ptrdiff_t>(i);  // 64-bit: rows beyond 2 GiB
@@ -154,7 +154,7 @@ struct Steps128 {
   static void pack32(const PackSources<P>& s, std::uint8_t* out, std::int32_t i) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i r = colour<N>(s.red, s.width, i, P == Pair::Red);
-    const __m128i g = load<N>(s.green + i);
+    const __m128i g = green<N>(s.green, i);
     const __m128i b = colour<N>(s.blue, s.width, i, P == Pair::Blue);
     std::uint8_t* o = out + 4 * static_cast<std::ptrdiff_t>(i);  // 64-bit: rows beyond 2 GiB
     const __m128i bgLo = _mm_unpacklo_epi8(b, g), r0Lo = _mm_unpacklo_epi8(r, zero);
