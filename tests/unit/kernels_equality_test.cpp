@@ -9,8 +9,6 @@
 // The variants are called through their tables directly, whatever the
 // runtime's CPU mask says, so every run of the suite tests all of them.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +22,7 @@
 #include "bayer/kernels/kernels.h"
 #include "frame/instruction_sets.h"
 #include "machine_flags.h"
+#include "page_memory.h"
 #include "random_bytes.h"
 
 namespace {
@@ -38,20 +37,17 @@ class FencedBytes {
   enum class Side { Front, Back };
 
   FencedBytes(std::size_t size, Side side) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t page = pxltest::pageSize();
     const std::size_t dataPages = (size + page - 1) / page;
     mappingSize_ = (dataPages + 2) * page;
-    void* m = mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
-    if (m == MAP_FAILED) std::abort();
-    mapping_ = static_cast<std::uint8_t*>(m);
-    if (mprotect(mapping_, page, PROT_NONE) != 0 ||
-        mprotect(mapping_ + (dataPages + 1) * page, page, PROT_NONE) != 0)
-      std::abort();
+    mapping_ = pxltest::allocatePages(mappingSize_);
+    if (mapping_ == nullptr) std::abort();
+    pxltest::setPagesAccessible(mapping_, page, false);
+    pxltest::setPagesAccessible(mapping_ + (dataPages + 1) * page, page, false);
     data_ = side == Side::Front ? mapping_ + page : mapping_ + (dataPages + 1) * page - size;
     pxltest::fillRandom(data_, size);
   }
-  ~FencedBytes() { munmap(mapping_, mappingSize_); }
+  ~FencedBytes() { pxltest::releasePages(mapping_, mappingSize_); }
   FencedBytes(const FencedBytes&) = delete;
   FencedBytes& operator=(const FencedBytes&) = delete;
 

@@ -7,7 +7,6 @@
 // tables, whatever the CPU mask says, and writing 2 GiB takes a while, so
 // the runs of the suite under a PXLRT_CPU_MASK skip it.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "bayer/kernels/kernels.h"
 #include "frame/instruction_sets.h"
 #include "machine_flags.h"
+#include "page_memory.h"
 
 namespace {
 
@@ -26,14 +26,8 @@ constexpr std::size_t kMargin = 64;
 
 class Mapping {
  public:
-  explicit Mapping(std::size_t size) : size_(size) {
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    data_ = p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
-  }
-  ~Mapping() {
-    if (data_ != nullptr) munmap(data_, size_);
-  }
+  explicit Mapping(std::size_t size) : size_(size), data_(pxltest::allocatePages(size)) {}
+  ~Mapping() { pxltest::releasePages(data_, size_); }
   Mapping(const Mapping&) = delete;
   Mapping& operator=(const Mapping&) = delete;
   std::uint8_t* data() const { return data_; }
