@@ -2,7 +2,9 @@
 
 #include "bayer/model.h"
 #include "frame/rows.h"
-#include "whitebalance/row_kernel.h"
+#include "pxl/pxlrt.h"
+#include "whitebalance/balance_tables.h"
+#include "whitebalance/kernels/kernels.h"
 #include "whitebalance/scaling.h"
 
 namespace pxl::whitebalance {
@@ -10,6 +12,16 @@ namespace pxl::whitebalance {
 namespace {
 
 using frame::rowAt;
+using kernels::BalancedRowClass;
+
+// The processor's flags, or the architecture's baseline when the query
+// fails: the conversion cannot fail, and the baseline kernels run on every
+// processor of the architecture.
+std::uint32_t processorFlags() noexcept {
+  rt_CpuFeatures features{};
+  if (rt_queryCpuFeatures(&features) < 0) return kernels::kBaselineFlags;
+  return features.flags;
+}
 
 void buildTables(const RGBIRequest& q, BalanceTables& tables) noexcept {
   const std::int32_t gains[3] = {scaledGain(q.redGain), scaledGain(q.greenGain),
@@ -37,6 +49,8 @@ const std::uint8_t* firstRowAbove(const RGBIRequest& q) noexcept {
 }  // namespace
 
 void convertBalancedRows(const RGBIRequest& q) noexcept {
+  const kernels::DemosaicBalancedRow demosaicBalancedRow =
+      kernels::kernelsFor(processorFlags()).demosaicBalancedRow;
   BalanceTables tables;
   buildTables(q, tables);
   const BalancedRowClass classes[2] = {classOfRows(q.patternType, 0),
