@@ -8,9 +8,13 @@
 //                row with its mirrored neighbours, as the export runs it;
 //   floor        a plain copy that reads the mosaic and writes the four
 //                planes (the bandwidth floor);
-//   opencv       the nearest OpenCV pipeline, four calls: demosaic
-//                (cvtColor), gains (multiply), the planes (split) and the
-//                weighted intensity (transform), when built with OpenCV.
+//   opencv       the fastest OpenCV pipeline we found for the same work,
+//                seven calls: demosaic (cvtColor), the planes (split), the
+//                gains (convertTo with a scale, one per plane) and the
+//                weighted intensity (two addWeighted), when built with
+//                OpenCV. One multiply of the interleaved image by the gains
+//                and one transform for the intensity do the same in four
+//                calls but take about three times as long here.
 // Counters as in bayer_bench.cpp: MP/s, xFloor and xOpenCV. bench/run.sh
 // prints them as a table.
 #include <benchmark/benchmark.h>
@@ -125,12 +129,13 @@ struct OpenCvRun {
         intensity(f.height, f.width, CV_8UC1, f.plane(3)) {}
   void operator()() {
     cv::cvtColor(mosaic, bgr, cv::COLOR_BayerGR2BGR);
-    cv::multiply(bgr, cv::Scalar(kGains[2], kGains[1], kGains[0]), bgr);
     cv::split(bgr, planes);
-    cv::transform(bgr, intensity, cv::Matx13f(float(kWeights[2]), float(kWeights[1]),
-                                              float(kWeights[0])));
+    // Planes in OpenCV's order blue, green, red.
+    for (int p = 0; p < 3; ++p) planes[p].convertTo(planes[p], CV_8U, kGains[2 - p]);
+    cv::addWeighted(planes[0], kWeights[2], planes[1], kWeights[1], 0, blueGreen);
+    cv::addWeighted(blueGreen, 1.0, planes[2], kWeights[0], 0, intensity);
   }
-  cv::Mat mosaic, bgr;
+  cv::Mat mosaic, bgr, blueGreen;
   cv::Mat planes[3];
   cv::Mat intensity;
 };
