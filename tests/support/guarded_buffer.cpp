@@ -9,7 +9,7 @@
 
 namespace pxltest {
 
-GuardedBuffer::GuardedBuffer(std::size_t size) : size_(size) {
+GuardedBuffer::GuardedBuffer(std::size_t size, GuardAt at) : size_(size) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t dataPages = (size + page - 1) / page;
   mappingSize_ = (dataPages + 1) * page;
@@ -17,9 +17,9 @@ GuardedBuffer::GuardedBuffer(std::size_t size) : size_(size) {
                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping_ == MAP_FAILED) throw std::bad_alloc();
   auto* base = static_cast<std::uint8_t*>(mapping_);
-  std::uint8_t* guard = base + dataPages * page;
+  std::uint8_t* guard = at == GuardAt::End ? base + dataPages * page : base;
   if (mprotect(guard, page, PROT_NONE) != 0) std::abort();
-  data_ = guard - size;
+  data_ = at == GuardAt::End ? guard - size : guard + page;
 }
 
 GuardedBuffer::GuardedBuffer(GuardedBuffer&& other) noexcept

@@ -3,9 +3,10 @@
 // 300 and some large ones, for every row class and a table of gains and
 // weights that sit on the vector code's boundaries (16-bit weights, the
 // narrow 16-bit intensity sums, the gain factors whose products pass the
-// signed pack). Each source row ends at a protected page, so a read past
-// the row faults; the four destination rows have canaries after them and
-// start from a different canary for each variant, so unwritten and
+// signed pack). Each source row ends at a protected page, and in a second
+// pass starts right after one, so a read past either end of the row
+// faults; the four destination rows have canaries before and after them
+// and start from a different canary for each variant, so unwritten and
 // over-written bytes both show. Also the one choice of kernel table.
 //
 // The variants are called through their tables directly, whatever the
@@ -100,23 +101,25 @@ std::vector<std::int32_t> testedWidths() {
 
 constexpr std::size_t kMargin = 64;
 
-// The four destination rows of one kernel call, each followed by a canary
-// margin.
+// The four destination rows of one kernel call, each between two canary
+// margins.
 struct CanaryPlanes {
   CanaryPlanes(std::int32_t width, std::uint8_t canary)
       : width(static_cast<std::size_t>(width)), canary(canary) {
-    for (auto& p : bytes) p.assign(this->width + kMargin, canary);
+    for (auto& p : bytes) p.assign(kMargin + this->width + kMargin, canary);
   }
   wb::kernels::BalancedRowPlanes planes() {
-    return {bytes[0].data(), bytes[1].data(), bytes[2].data(), bytes[3].data()};
+    return {bytes[0].data() + kMargin, bytes[1].data() + kMargin, bytes[2].data() + kMargin,
+            bytes[3].data() + kMargin};
   }
   std::vector<std::uint8_t> written(int p) const {
-    return {bytes[p].begin(), bytes[p].begin() + static_cast<std::ptrdiff_t>(width)};
+    const auto first = bytes[p].begin() + static_cast<std::ptrdiff_t>(kMargin);
+    return {first, first + static_cast<std::ptrdiff_t>(width)};
   }
   bool marginsIntact() const {
     for (const auto& p : bytes)
-      for (std::size_t i = width; i < p.size(); ++i)
-        if (p[i] != canary) return false;
+      for (std::size_t i = 0; i < p.size(); ++i)
+        if ((i < kMargin || i >= kMargin + width) && p[i] != canary) return false;
     return true;
   }
   std::size_t width;
@@ -145,35 +148,37 @@ TEST_P(WhiteBalanceKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) 
   const Variant& variant = GetParam();
   if (!processorRuns(variant)) GTEST_SKIP() << variant.name << " not supported here";
   const BalancedRowClass classes[4] = {{true, true}, {true, false}, {false, true}, {false, false}};
-  for (const std::int32_t width : testedWidths()) {
-    // Rows above, current and below, each ending at a protected page.
-    std::vector<pxltest::GuardedBuffer> rows;
-    for (int r = 0; r < 3; ++r) rows.emplace_back(static_cast<std::size_t>(width));
-    for (const ScaledBalance& balance : kBalances) {
-      wb::BalanceTables tables;
-      wb::buildBalanceTables(balance.gains, balance.weights, tables);
-      const auto content = static_cast<Content>(pxltest::randomInt(0, 2));
-      for (auto& row : rows) fill(row.data(), width, content);
-      // Now and then the driver passes one row as both neighbours.
-      const bool sameNeighbours = pxltest::randomInt(0, 3) == 0;
-      const wb::kernels::BalancedRowSource source{
-          rows[0].data(), rows[1].data(), sameNeighbours ? rows[0].data() : rows[2].data()};
-      for (const BalancedRowClass rowClass : classes) {
-        SCOPED_TRACE(std::string(balance.what) + ", width " + std::to_string(width) +
-                     (rowClass.redRow ? ", red row" : ", blue row") +
-                     (rowClass.ownColourFirst ? ", own colour first" : ", green first") +
-                     ", content " + std::to_string(static_cast<int>(content)));
-        CanaryPlanes expected(width, 0xA5), actual(width, 0x5A);
-        wb::kernels::scalarKernels.demosaicBalancedRow(tables, rowClass, source, width,
-                                                       expected.planes());
-        variant.table->demosaicBalancedRow(tables, rowClass, source, width, actual.planes());
-        ASSERT_TRUE(actual.marginsIntact()) << "written past the row";
-        ASSERT_TRUE(expected.marginsIntact());
-        for (int p = 0; p < 4; ++p)
-          ASSERT_EQ(actual.written(p), expected.written(p)) << "plane " << "RGBI"[p];
+  for (const std::int32_t width : testedWidths())
+    for (const pxltest::GuardAt guard : {pxltest::GuardAt::End, pxltest::GuardAt::Start}) {
+      // Rows above, current and below, each touching a protected page.
+      std::vector<pxltest::GuardedBuffer> rows;
+      for (int r = 0; r < 3; ++r) rows.emplace_back(static_cast<std::size_t>(width), guard);
+      for (const ScaledBalance& balance : kBalances) {
+        wb::BalanceTables tables;
+        wb::buildBalanceTables(balance.gains, balance.weights, tables);
+        const auto content = static_cast<Content>(pxltest::randomInt(0, 2));
+        for (auto& row : rows) fill(row.data(), width, content);
+        // Now and then the driver passes one row as both neighbours.
+        const bool sameNeighbours = pxltest::randomInt(0, 3) == 0;
+        const wb::kernels::BalancedRowSource source{
+            rows[0].data(), rows[1].data(), sameNeighbours ? rows[0].data() : rows[2].data()};
+        for (const BalancedRowClass rowClass : classes) {
+          SCOPED_TRACE(std::string(balance.what) + ", width " + std::to_string(width) +
+                       (guard == pxltest::GuardAt::End ? ", guard after" : ", guard before") +
+                       (rowClass.redRow ? ", red row" : ", blue row") +
+                       (rowClass.ownColourFirst ? ", own colour first" : ", green first") +
+                       ", content " + std::to_string(static_cast<int>(content)));
+          CanaryPlanes expected(width, 0xA5), actual(width, 0x5A);
+          wb::kernels::scalarKernels.demosaicBalancedRow(tables, rowClass, source, width,
+                                                         expected.planes());
+          variant.table->demosaicBalancedRow(tables, rowClass, source, width, actual.planes());
+          ASSERT_TRUE(actual.marginsIntact()) << "written outside the row";
+          ASSERT_TRUE(expected.marginsIntact());
+          for (int p = 0; p < 4; ++p)
+            ASSERT_EQ(actual.written(p), expected.written(p)) << "plane " << "RGBI"[p];
+        }
       }
     }
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, WhiteBalanceKernelEquality,
