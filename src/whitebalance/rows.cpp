@@ -23,12 +23,18 @@ std::uint32_t processorFlags() noexcept {
   return features.flags;
 }
 
-void buildTables(const RGBIRequest& q, BalanceTables& tables) noexcept {
+// The tables the chosen kernels read on rows of the request's width: the
+// sample table only where rows are too narrow for the vector steps (or the
+// kernels are the scalar ones), since building it costs as much as
+// converting a few hundred pixels, and a chunk may be two rows.
+void buildTables(const RGBIRequest& q, const kernels::KernelTable& k,
+                 BalanceTables& tables) noexcept {
   const std::int32_t gains[3] = {scaledGain(q.redGain), scaledGain(q.greenGain),
                                  scaledGain(q.blueGain)};
   const std::int64_t weights[3] = {scaledWeight(q.redWeight), scaledWeight(q.greenWeight),
                                    scaledWeight(q.blueWeight)};
-  buildBalanceTables(gains, weights, tables);
+  buildBalanceFactors(gains, weights, tables);
+  if (q.width < k.widthWithoutSampleTable) buildBalancedSamples(gains, tables);
 }
 
 // Rows of the request's parity 0 or 1, by the shared mosaic model.
@@ -49,10 +55,10 @@ const std::uint8_t* firstRowAbove(const RGBIRequest& q) noexcept {
 }  // namespace
 
 void convertBalancedRows(const RGBIRequest& q) noexcept {
-  const kernels::DemosaicBalancedRow demosaicBalancedRow =
-      kernels::kernelsFor(processorFlags()).demosaicBalancedRow;
+  const kernels::KernelTable& k = kernels::kernelsFor(processorFlags());
+  const kernels::DemosaicBalancedRow demosaicBalancedRow = k.demosaicBalancedRow;
   BalanceTables tables;
-  buildTables(q, tables);
+  buildTables(q, k, tables);
   const BalancedRowClass classes[2] = {classOfRows(q.patternType, 0),
                                        classOfRows(q.patternType, 1)};
   const std::int32_t last = q.height - 1;

@@ -7,7 +7,9 @@
 // pass starts right after one, so a read past either end of the row
 // faults; the four destination rows have canaries before and after them
 // and start from a different canary for each variant, so unwritten and
-// over-written bytes both show. Also the one choice of kernel table.
+// over-written bytes both show. A variant runs the rows it declares free
+// of the balanced-sample table on a table whose every entry is wrong. Also
+// the one choice of kernel table.
 //
 // The variants are called through their tables directly, whatever the
 // runtime's CPU mask says, so every run of the suite tests all of them.
@@ -156,6 +158,12 @@ TEST_P(WhiteBalanceKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) 
       for (const ScaledBalance& balance : kBalances) {
         wb::BalanceTables tables;
         wb::buildBalanceTables(balance.gains, balance.weights, tables);
+        // Rows the variant declares free of the sample table get a table
+        // with every entry wrong, so reading it shows.
+        wb::BalanceTables variantTables = tables;
+        if (width >= variant.table->widthWithoutSampleTable)
+          for (auto& colour : variantTables.balanced)
+            for (std::uint8_t& v : colour) v = static_cast<std::uint8_t>(~v);
         const auto content = static_cast<Content>(pxltest::randomInt(0, 2));
         for (auto& row : rows) fill(row.data(), width, content);
         // Now and then the driver passes one row as both neighbours.
@@ -171,7 +179,8 @@ TEST_P(WhiteBalanceKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) 
           CanaryPlanes expected(width, 0xA5), actual(width, 0x5A);
           wb::kernels::scalarKernels.demosaicBalancedRow(tables, rowClass, source, width,
                                                          expected.planes());
-          variant.table->demosaicBalancedRow(tables, rowClass, source, width, actual.planes());
+          variant.table->demosaicBalancedRow(variantTables, rowClass, source, width,
+                                             actual.planes());
           ASSERT_TRUE(actual.marginsIntact()) << "written outside the row";
           ASSERT_TRUE(expected.marginsIntact());
           for (int p = 0; p < 4; ++p)

@@ -119,7 +119,10 @@ constexpr auto kNarrowRow = &vectorBalancedRow<Steps128, &scalarBalancedRow>;
 
 }  // namespace
 
-const KernelTable avx2Kernels = {&vectorBalancedRow<Steps256, kNarrowRow>};
+// Rows of 32 to 63 columns run the 128-bit steps, narrower ones the scalar
+// row code.
+const KernelTable avx2Kernels = {&vectorBalancedRow<Steps256, kNarrowRow>,
+                                 kVectorRowWidth<Steps128>};
 
 }  // namespace pxl::whitebalance::kernels
 #endif

@@ -65,6 +65,10 @@ using DemosaicBalancedRow = void (*)(const BalanceTables& tables, BalancedRowCla
 
 struct KernelTable {
   DemosaicBalancedRow demosaicBalancedRow;
+  // Rows of at least this many columns never read tables.balanced (the
+  // vector steps balance samples by multiplying), so a driver whose rows
+  // are all this wide need not build that table.
+  std::int32_t widthWithoutSampleTable;
 };
 
 // The tables. The scalar table runs anywhere and is the reference; the SSE2

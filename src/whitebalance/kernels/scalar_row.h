@@ -16,13 +16,13 @@ namespace {
 
 using bayer::mean;
 
-// clamp((W_R * red + W_G * green + W_B * blue) >> 8, 0, 255): three terms
-// below 2^32 in magnitude, exact in 64 bits, arithmetic shift.
+// clamp((W_R * red + W_G * green + W_B * blue) >> 8, 0, 255): weights at
+// most 2^24 in magnitude, so three terms below 2^32 in magnitude, exact in
+// 64 bits, arithmetic shift.
 std::uint8_t intensityOf(const BalanceTables& tables, std::uint32_t red, std::uint32_t green,
                          std::uint32_t blue) noexcept {
-  const std::int64_t sum = tables.weighted[kRedIndex][red] +
-                           tables.weighted[kGreenIndex][green] +
-                           tables.weighted[kBlueIndex][blue];
+  const std::int64_t sum = tables.weight[kRedIndex] * red + tables.weight[kGreenIndex] * green +
+                           tables.weight[kBlueIndex] * blue;
   return static_cast<std::uint8_t>(std::clamp<std::int64_t>(sum >> 8, 0, 255));
 }
 

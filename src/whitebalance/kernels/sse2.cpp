@@ -10,7 +10,8 @@
 
 namespace pxl::whitebalance::kernels {
 
-const KernelTable sse2Kernels = {&vectorBalancedRow<Steps128, &scalarBalancedRow>};
+const KernelTable sse2Kernels = {&vectorBalancedRow<Steps128, &scalarBalancedRow>,
+                                 kVectorRowWidth<Steps128>};
 
 }  // namespace pxl::whitebalance::kernels
 #endif

@@ -23,11 +23,11 @@ namespace {
 //             sum W_R * R + W_G * G + W_B * B is at most 257 * 255 = 65535
 //             and fits 16 bits unsigned, and the shifted sum needs no clamp;
 //   Wide32:   every W_c fits 16 bits signed: 32-bit sums of 16-bit products;
-//   Table:    wider weights: each lane from the weighted table.
-enum class IntensityForm { Narrow16, Wide32, Table };
+//   PerLane:  wider weights: each lane by the scalar sum.
+enum class IntensityForm { Narrow16, Wide32, PerLane };
 
 inline IntensityForm intensityFormOf(const BalanceTables& tables) noexcept {
-  if (!tables.weightsFit16Bits) return IntensityForm::Table;
+  if (!tables.weightsFit16Bits) return IntensityForm::PerLane;
   std::int32_t sum = 0;
   bool narrow = true;
   for (const std::int16_t w : tables.weight16) {
@@ -172,12 +172,12 @@ class VectorRowWriter {
     else if constexpr (Form == IntensityForm::Wide32)
       p.i = V::intensity32(p.r, p.g, p.b, weights_[0], weights_[1]);
     else
-      p.i = intensityFromTable(p);
+      p.i = intensityPerLane(p);
     return p;
   }
 
-  // Weights beyond 16 bits: each lane from the weighted table.
-  Reg intensityFromTable(const Pixels& p) const noexcept {
+  // Weights beyond 16 bits: each lane by the scalar sum.
+  Reg intensityPerLane(const Pixels& p) const noexcept {
     alignas(32) std::uint8_t r[kLanes], g[kLanes], b[kLanes], i[kLanes];
     V::store(r, p.r);
     V::store(g, p.g);
@@ -222,8 +222,8 @@ void runVectorRow(IntensityForm form, const BalanceTables& tables, bool ownColou
                                                                    source, planes)
           .run(width);
       return;
-    case IntensityForm::Table:
-      VectorRowWriter<V, RedRow, LimitGains, IntensityForm::Table>(tables, ownColourFirst,
+    case IntensityForm::PerLane:
+      VectorRowWriter<V, RedRow, LimitGains, IntensityForm::PerLane>(tables, ownColourFirst,
                                                                   source, planes)
           .run(width);
       return;
@@ -241,13 +241,17 @@ void runVectorRow(const BalanceTables& tables, bool ownColourFirst,
     runVectorRow<V, RedRow, false>(form, tables, ownColourFirst, source, width, planes);
 }
 
+// The narrowest row that V's steps run: two vectors.
+template <typename V>
+constexpr std::int32_t kVectorRowWidth = 2 * V::kLanes;
+
 // Rows of two vectors or more through V, narrower ones through Narrow (a
 // kernel of fewer lanes, or the scalar row code).
 template <typename V, auto Narrow>
 void vectorBalancedRow(const BalanceTables& tables, BalancedRowClass rowClass,
                        const BalancedRowSource& source, std::int32_t width,
                        const BalancedRowPlanes& planes) noexcept {
-  if (width < 2 * V::kLanes)
+  if (width < kVectorRowWidth<V>)
     Narrow(tables, rowClass, source, width, planes);
   else if (rowClass.redRow)
     runVectorRow<V, true>(tables, rowClass.ownColourFirst, source, width, planes);
