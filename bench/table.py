@@ -16,8 +16,8 @@ for b in report["benchmarks"]:
 
 conversions = ["greyscale", "planar", "packed16", "packed32", "rgbi"]
 sizes = sorted({k[1] for k in median}, key=lambda s: int(s.split("x")[0]))
-paths = ["accelerated", "portable", "image", "chunk", "avx2", "sse2", "scalar", "floor",
-         "opencv"]
+paths = ["accelerated", "portable", "image", "chunk", "partial", "avx2", "sse2", "scalar",
+         "floor", "opencv"]
 opencv_name = {"greyscale": "Bayer->GRAY", "planar": "Bayer->BGR",
                "packed16": "Bayer->BGR->BGR565", "packed32": "Bayer->BGRA",
                "rgbi": "Bayer->BGR, split, 3 convertTo, 2 addWeighted"}

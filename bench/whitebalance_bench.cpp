@@ -3,6 +3,8 @@
 //   image        pxl_convertBayer8ToWhiteBalancedRGBITyped, as a caller gets it;
 //   chunk        the same image through the chunk export in bands of 64 rows,
 //                each given its neighbour rows;
+//   partial      partial processing with one update per arriving row, so
+//                that each update converts two rows;
 //   <variant>    the whole image through one row-kernel variant directly
 //                (avx2, sse2, scalar: every variant this build has), each
 //                row with its mirrored neighbours, as the export runs it;
@@ -95,6 +97,18 @@ std::uint32_t convertChunks(Frame& f) {
   return statusOk;
 }
 
+// Partial processing of a frame that arrives one row at a time.
+std::uint32_t convertPartially(Frame& f) {
+  RGBIPartialState state;
+  std::uint32_t s = pxl_initWhiteBalancedTypedBayer8ToRGBIPartialPRocessing(
+      f.width, f.height, f.mosaic(), f.width, kPatternType, kGains[0], kGains[1], kGains[2],
+      kWeights[0], kWeights[1], kWeights[2], f.plane(0), f.plane(1), f.plane(2), f.plane(3),
+      f.width, &state);
+  for (std::int32_t row = 0; row < f.height && s == statusOk; ++row)
+    s = pxl_updateWhiteBalancedBayer8ToRGBIPartialPRocessing(row, 0, 0, &state);
+  return s;
+}
+
 // The export's row loop around one variant's row kernel (pattern type 3:
 // even rows are blue rows starting with green, odd rows red rows starting
 // with red).
@@ -160,6 +174,7 @@ struct PathRunner {
     }
     if (path.name == "image") return convertImage(frame) == statusOk;
     if (path.name == "chunk") return convertChunks(frame) == statusOk;
+    if (path.name == "partial") return convertPartially(frame) == statusOk;
     if (path.name == "floor") {
       copyFloor(frame);
       return true;
@@ -239,7 +254,7 @@ int main(int argc, char** argv) {
 #endif
   rt_CpuFeatures features{};
   const std::uint32_t flags = rt_queryCpuFeatures(&features) < 0 ? 0u : features.flags;
-  std::vector<Path> paths = {{"image", nullptr}, {"chunk", nullptr}};
+  std::vector<Path> paths = {{"image", nullptr}, {"chunk", nullptr}, {"partial", nullptr}};
   for (const wb::kernels::Variant& v : wb::kernels::variants())
     if ((flags & v.requiredFlags) == v.requiredFlags) paths.push_back({v.name, v.table});
   paths.push_back({"floor", nullptr});
