@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "guarded_buffer.h"
+#include "processor.h"
 #include "random_bytes.h"
 #include "whitebalance/balance_tables.h"
 #include "whitebalance/kernels/kernels.h"
@@ -131,10 +132,7 @@ struct CanaryPlanes {
 
 // What the processor itself can run, independent of PXLRT_CPU_MASK.
 bool processorRuns(const Variant& v) {
-#if PXL_ARCH_X86_64
-  if ((v.requiredFlags & RT_CPU_AVX2) != 0 && __builtin_cpu_supports("avx2") == 0) return false;
-#endif
-  return true;
+  return (v.requiredFlags & RT_CPU_AVX2) == 0 || pxltest::processorHasAvx2();
 }
 
 std::vector<Variant> simdVariants() {
