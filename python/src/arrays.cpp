@@ -74,6 +74,38 @@ std::int64_t rowStride(const py::array& array, std::int64_t height,
   return bytes / array.itemsize();
 }
 
+// One row of pixels from its planes. The pointers never alias: the planes
+// are scratch or a copy of the row. On x86-64 Linux the compiler also
+// builds an AVX2 clone, chosen at load time where the processor has it.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
+#  define PXLPY_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#  define PXLPY_VECTOR_CLONES
+#endif
+
+PXLPY_VECTOR_CLONES
+void interleave3(const std::uint8_t* __restrict p0, const std::uint8_t* __restrict p1,
+                 const std::uint8_t* __restrict p2, std::uint8_t* __restrict to,
+                 std::int64_t width) {
+  for (std::int64_t c = 0; c < width; ++c) {
+    to[3 * c] = p0[c];
+    to[3 * c + 1] = p1[c];
+    to[3 * c + 2] = p2[c];
+  }
+}
+
+PXLPY_VECTOR_CLONES
+void interleave4(const std::uint8_t* __restrict p0, const std::uint8_t* __restrict p1,
+                 const std::uint8_t* __restrict p2, const std::uint8_t* __restrict p3,
+                 std::uint8_t* __restrict to, std::int64_t width) {
+  for (std::int64_t c = 0; c < width; ++c) {
+    to[4 * c] = p0[c];
+    to[4 * c + 1] = p1[c];
+    to[4 * c + 2] = p2[c];
+    to[4 * c + 3] = p3[c];
+  }
+}
+
 }  // namespace
 
 void valueError(const std::string& message) { throw py::value_error(message); }
@@ -241,15 +273,27 @@ void PlanarOutput::useChannelsFirst(py::array array) {
 
 void PlanarOutput::useInterleaved(py::array array) {
   layout_ = Layout::Interleaved;
+  interleaved_ = static_cast<std::uint8_t*>(array.mutable_data());
+  for (int axis = 0; axis < 3; ++axis) interleavedStrides_[axis] = array.strides(axis);
+  result_ = array;
+  // Rows of packed pixels hold the planes' rows side by side until they
+  // are interleaved in place, row by row: no frame-sized scratch.
+  const std::int64_t rowBytes = count_ * width_;
+  const std::int64_t rowStep = height_ > 1 ? interleavedStrides_[0] : rowBytes;
+  inPlace_ = (width_ <= 1 || interleavedStrides_[1] == count_) &&
+             interleavedStrides_[2] == 1 && rowStep >= rowBytes &&
+             rowStep >= minStride_ && rowBytes >= minStride_ && rowBytes > 0;
+  if (inPlace_) {
+    for (int k = 0; k < count_; ++k) planes_.push_back(interleaved_ + k * width_);
+    stride_ = rowStep;
+    return;
+  }
   const std::int64_t stride = std::max<std::int64_t>({width_, minStride_, 1});
   scratch_ = py::array(py::dtype::of<std::uint8_t>(),
                        std::vector<py::ssize_t>{count_, height_, stride});
   auto* base = static_cast<std::uint8_t*>(scratch_.mutable_data());
   for (int k = 0; k < count_; ++k) planes_.push_back(base + k * height_ * stride);
   stride_ = stride;
-  interleaved_ = static_cast<std::uint8_t*>(array.mutable_data());
-  for (int axis = 0; axis < 3; ++axis) interleavedStrides_[axis] = array.strides(axis);
-  result_ = array;
 }
 
 void PlanarOutput::allocate() {
@@ -287,12 +331,24 @@ void PlanarOutput::interleave(std::int64_t begin, std::int64_t end) const {
   const std::int64_t rowStep = interleavedStrides_[0];
   const std::int64_t pixelStep = interleavedStrides_[1];
   const std::int64_t channelStep = interleavedStrides_[2];
+  const bool packed = channelStep == 1 && (pixelStep == count_ || width_ <= 1);
+  std::vector<std::uint8_t> rowCopy(inPlace_ ? count_ * width_ : 0);
+  const std::uint8_t* from[4] = {};
   for (std::int64_t r = begin; r < end; ++r) {
     std::uint8_t* row = interleaved_ + r * rowStep;
-    for (int k = 0; k < count_; ++k) {
-      const std::uint8_t* from = planes_[k] + r * stride_;
-      std::uint8_t* to = row + k * channelStep;
-      for (std::int64_t c = 0; c < width_; ++c) to[c * pixelStep] = from[c];
+    for (int k = 0; k < count_; ++k) from[k] = planes_[k] + r * stride_;
+    if (inPlace_) {
+      std::memcpy(rowCopy.data(), row, rowCopy.size());
+      for (int k = 0; k < count_; ++k) from[k] = rowCopy.data() + k * width_;
+    }
+    if (packed && count_ == 3) {
+      interleave3(from[0], from[1], from[2], row, width_);
+    } else if (packed && count_ == 4) {
+      interleave4(from[0], from[1], from[2], from[3], row, width_);
+    } else {
+      for (int k = 0; k < count_; ++k)
+        for (std::int64_t c = 0; c < width_; ++c)
+          row[k * channelStep + c * pixelStep] = from[k][c];
     }
   }
 }

@@ -103,8 +103,10 @@ class PlanarOutput {
   std::vector<std::uint8_t*> planes_;
   std::int64_t stride_ = 0;
   py::object result_;
-  // Interleaved output: the planes are scratch, the result is written by
-  // interleave() with the result's own strides.
+  // Interleaved output: the planes lie side by side in each packed row of
+  // the result (inPlace_) or, for other strides, in scratch; interleave()
+  // then writes the result's pixels.
+  bool inPlace_ = false;
   py::array scratch_;
   std::uint8_t* interleaved_ = nullptr;
   std::int64_t interleavedStrides_[3] = {0, 0, 0};
