@@ -81,6 +81,31 @@ def test_out_interleaved_with_any_strides(frame):
     np.testing.assert_array_equal(out, np.stack([b, g, r], axis=-1))
 
 
+@pytest.mark.parametrize("planes, call", [
+    (3, lambda f, **k: pxl.bayer_to_rgb(f, "GBRG", **k)),
+    (3, lambda f, **k: pxl.uyvy_to_rgb(np.repeat(f, 2, axis=1), **k)),
+    (4, lambda f, **k: pxl.bayer_to_rgbi(f, 2, (0.5, 1, 2), **k)),
+])
+def test_out_interleaved_rows_with_padding(frame, planes, call):
+    """Packed pixels in rows longer than the image (the rows of a wider
+    frame): each row is written, its padding and the rows around it are not."""
+    h, w = frame.shape
+    parent = np.full((h + 2, w + 5, planes), 0xA5, np.uint8)
+    out = parent[1:h + 1, 2:w + 2]
+    assert call(frame, out=out) is out
+    np.testing.assert_array_equal(np.moveaxis(out, -1, 0), np.stack(call(frame)))
+    parent[1:h + 1, 2:w + 2] = 0xA5
+    assert (parent == 0xA5).all()
+
+
+@pytest.mark.parametrize("out", [np.full((16, 48, 3), 7, np.uint8),
+                                 np.full((3, 16, 48), 7, np.uint8)], ids=["hwc", "chw"])
+def test_a_failing_conversion_leaves_out_untouched(frame, out):
+    with pytest.raises(pxl.Error):
+        pxl.bayer_to_rgb(frame, 4, out=out)
+    assert (out == 7).all()
+
+
 def test_uyyvyy_planes_get_the_stride_the_library_wants(rng):
     """4 * (w // 6) pixels are written, but plane rows must lie 2 * w // 3
     apart: new arrays are views that have it, a compact out= does not."""

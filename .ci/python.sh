@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The Python package: built with the project's CMake (PXL_BUILD_PYTHON) from
+# Debian's Python, NumPy and pybind11, installed into a scratch prefix with
+# the libraries, and its tests run on the installed copy.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work="$PWD/build/python-ci"
+jobs="${PXL_JOBS:-8}"
+
+packages=(python3 python3-dev python3-numpy python3-pytest pybind11-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+rm -rf "$work"
+cmake -S . -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPXL_WERROR=ON \
+  -DPXL_BUILD_PYTHON=ON -DPXL_BUILD_TESTS=OFF -DPXL_BUILD_TOOLS=OFF -DPXL_BUILD_BENCH=OFF \
+  -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
+cmake --build "$work/build" -j "$jobs"
+cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
+
+# The installed package, found where the interpreter would find it under
+# that prefix; the libraries come through the module's relative RPATH.
+site="$(cmake -L -N "$work/build" | sed -n 's/^PXL_PYTHON_INSTALL_DIR:STRING=//p')"
+cd "$work"
+PYTHONPATH="$work/prefix/$site" /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+  "$OLDPWD/python/tests"
+PYTHONPATH="$work/prefix/$site" /usr/bin/python3 -c \
+  "import pxl, os; assert pxl.__file__.startswith(os.environ['PYTHONPATH']), pxl.__file__"
