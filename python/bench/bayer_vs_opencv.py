@@ -56,7 +56,36 @@ def main():
                                       for f, o in zip(frames, outs)], number=5)
         print(f"{'4 frames, 1 thread / 4 threads':<36} {one_at_a_time:7.3f} / "
               f"{best(four, number=5):.3f} ms ({os.cpu_count()} cores)")
+    overhead()
     return 0
+
+
+def overhead():
+    """The binding's cost per call: a 2 x 2 mosaic, whose conversion itself
+    takes next to nothing, through pxl and through ctypes straight to the
+    export (ctypes' own cost included)."""
+    import ctypes
+    tiny = np.zeros((2, 2), np.uint8)
+    grey = np.empty((2, 2), np.uint8)
+    planes = np.empty((3, 2, 2), np.uint8)
+    path = next(line.split()[-1] for line in open("/proc/self/maps")
+                if "/libpxl.so" in line)
+    lib = ctypes.CDLL(path)
+    f = lib.pxl_convertBayer8ToGreyscaleTyped
+    f.argtypes = [ctypes.c_int32] * 2 + [ctypes.c_void_p, ctypes.c_int32, ctypes.c_int32] + \
+        [ctypes.c_double] * 3 + [ctypes.c_void_p, ctypes.c_int32]
+    f.restype = ctypes.c_uint32
+    src, dst = tiny.ctypes.data, grey.ctypes.data
+    calls = [
+        ("ctypes, the export itself", lambda: f(2, 2, src, 2, 1, 0.299, 0.587, 0.114, dst, 2)),
+        ("bayer_to_greyscale(out=)", lambda: pxl.bayer_to_greyscale(tiny, "RGGB", out=grey)),
+        ("bayer_to_greyscale()", lambda: pxl.bayer_to_greyscale(tiny, "RGGB")),
+        ("bayer_to_rgb(out=chw)", lambda: pxl.bayer_to_rgb(tiny, "RGGB", out=planes)),
+        ("bayer_to_rgb() planes", lambda: pxl.bayer_to_rgb(tiny, "RGGB")),
+    ]
+    print("per call on a 2 x 2 mosaic:")
+    for name, call in calls:
+        print(f"  {name:<34} {best(call, number=20000, repeat=7) * 1e3:7.2f} us")
 
 
 if __name__ == "__main__":
