@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The Python package: built with the project's CMake (PXL_BUILD_PYTHON) from
 # Debian's Python, NumPy and pybind11, installed into a scratch prefix with
-# the libraries, and its tests run on the installed copy.
+# the libraries, and its tests run on the installed copy; then the same
+# tests on a build under AddressSanitizer and UndefinedBehaviorSanitizer
+# (NumPy's arrays come from malloc, so reads and writes past them are caught).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-work="$PWD/build/python-ci"
+source_dir="$PWD"
+work="$source_dir/build/python-ci"
 jobs="${PXL_JOBS:-8}"
 
 packages=(python3 python3-dev python3-numpy python3-pytest pybind11-dev)
@@ -29,6 +32,20 @@ cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 site="$(cmake -L -N "$work/build" | sed -n 's/^PXL_PYTHON_INSTALL_DIR:STRING=//p')"
 cd "$work"
 PYTHONPATH="$work/prefix/$site" /usr/bin/python3 -m pytest -q -p no:cacheprovider \
-  "$OLDPWD/python/tests"
+  "$source_dir/python/tests"
 PYTHONPATH="$work/prefix/$site" /usr/bin/python3 -c \
   "import pxl, os; assert pxl.__file__.startswith(os.environ['PYTHONPATH']), pxl.__file__"
+
+echo "== under AddressSanitizer and UndefinedBehaviorSanitizer"
+cd "$source_dir"
+cmake -S . -B "$work/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPXL_WERROR=ON \
+  -DPXL_SANITIZE=ON -DPXL_BUILD_PYTHON=ON -DPXL_BUILD_TESTS=OFF -DPXL_BUILD_TOOLS=OFF \
+  -DPXL_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
+cmake --build "$work/sanitize" -j "$jobs"
+# The interpreter is not built with the sanitizers, so their runtimes are
+# loaded first; Python keeps objects alive until exit, so leaks are not
+# checked.
+LD_PRELOAD="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)" \
+  ASAN_OPTIONS=detect_leaks=0 PYTHONPATH="$work/sanitize/python" \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
