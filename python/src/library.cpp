@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "pxl/pxl.h"
 #include "pxl/pxlrt.h"
@@ -14,17 +15,9 @@ struct NamedStatus {
   const char* name;
 };
 
-constexpr std::array<NamedStatus, 13> kStatusNames{{
-    {statusOk, "statusOk"},
-    {errBadWidth, "errBadWidth"},
-    {errBadHeight, "errBadHeight"},
-    {errBadStride, "errBadStride"},
-    {errNegativeWeight, "errNegativeWeight"},
-    {errWeightSum, "errWeightSum"},
-    {errBadPatternType, "errBadPatternType"},
-    {errIntensityWeightSum, "errIntensityWeightSum"},
-    {errRowNotReached, "errRowNotReached"},
-    {errNotAccelerated, "errNotAccelerated"},
+// The support runtime's failures, which exports pass on unchanged; the
+// library names only its own codes.
+constexpr std::array<NamedStatus, 3> kRuntimeStatusNames{{
     {static_cast<std::uint32_t>(RT_ERR_INVALID_ARGUMENT), "RT_ERR_INVALID_ARGUMENT"},
     {static_cast<std::uint32_t>(RT_ERR_OUT_OF_MEMORY), "RT_ERR_OUT_OF_MEMORY"},
     {static_cast<std::uint32_t>(RT_ERR_INVALID_OBJECT), "RT_ERR_INVALID_OBJECT"},
@@ -56,7 +49,13 @@ Geometry geometry(const SourceRows& source, std::int64_t dstStride) {
 }
 
 std::string statusName(std::uint32_t status) {
-  for (const NamedStatus& s : kStatusNames)
+  // Without a buffer, pxl_statusName gives a code's own name, or one of its
+  // two descriptions of codes it does not name.
+  const char* own = pxl_statusName(status, nullptr, 0);
+  if (std::strcmp(own, "support-runtime failure") != 0 &&
+      std::strcmp(own, "not a pxl status") != 0)
+    return own;
+  for (const NamedStatus& s : kRuntimeStatusNames)
     if (s.code == status) return s.name;
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(status));

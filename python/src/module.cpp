@@ -322,8 +322,9 @@ constexpr const char* kPlanarDoc = R"(
 
 layout: 'planes' (default: a tuple of 2-D arrays), 'chw' (one array of
 shape (planes, rows, width)) or 'hwc' (one (rows, width, planes) array,
-interleaved; the only layout the library cannot write directly, so the
-planes are built in scratch and then interleaved). out= may be a sequence
+interleaved; the only layout the library cannot write directly, so each
+row's planes are written side by side in that row and then interleaved, or
+in scratch when the array's pixels are not packed). out= may be a sequence
 of planes sharing one row stride, or a 'chw' or 'hwc' array; its shape
 then picks the layout.)";
 

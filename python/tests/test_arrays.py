@@ -257,10 +257,24 @@ def test_library_statuses_raise_error(frame, case, call, status):
     assert raised.value.name in str(raised.value) and "pxl_" in str(raised.value)
 
 
-def test_status_names():
-    assert pxl.status_name(pxl.errBadStride) == "errBadStride"
-    assert pxl.status_name(0x80010002) == "RT_ERR_OUT_OF_MEMORY"
-    assert pxl.status_name(0x12345678) == "0x12345678"
+LIBRARY_CODES = ["statusOk", "errBadWidth", "errBadHeight", "errBadStride", "errNegativeWeight",
+                 "errWeightSum", "errBadPatternType", "errIntensityWeightSum",
+                 "errRowNotReached"]
+
+
+@pytest.mark.parametrize("code, name", [(getattr(pxl, n), n) for n in LIBRARY_CODES] + [
+    (0x80000601, "errNotAccelerated"),
+    (0x80010001, "RT_ERR_INVALID_ARGUMENT"),
+    (0x80010002, "RT_ERR_OUT_OF_MEMORY"),
+    (0x80010003, "RT_ERR_INVALID_OBJECT"),
+    (0x80010004, "0x80010004"),
+    (0x12345678, "0x12345678"),
+])
+def test_status_names(code, name):
+    assert pxl.status_name(code) == name
+
+
+def test_error_is_an_exception():
     assert issubclass(pxl.Error, Exception)
 
 
