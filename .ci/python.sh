@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Python package: built with the project's CMake (PXL_BUILD_PYTHON) from
 # Debian's Python, NumPy and pybind11, installed into a scratch prefix with
-# the libraries, and its tests run on the installed copy; then the same
+# the libraries, and its tests run on the installed copy, the failure-path
+# ones with the fault-injecting runtime in place of libpxlrt; then the same
 # tests on a build under AddressSanitizer and UndefinedBehaviorSanitizer
 # (NumPy's arrays come from malloc, so reads and writes past them are caught).
 set -euo pipefail
@@ -35,6 +36,12 @@ PYTHONPATH="$work/prefix/$site" /usr/bin/python3 -m pytest -q -p no:cacheprovide
   "$source_dir/python/tests"
 PYTHONPATH="$work/prefix/$site" /usr/bin/python3 -c \
   "import pxl, os; assert pxl.__file__.startswith(os.environ['PYTHONPATH']), pxl.__file__"
+# Support-runtime failures: the same installed package with the
+# fault-injecting runtime loaded in place of libpxlrt.
+cmake --build "$work/build" -j "$jobs" --target pxl_python_fault_runtime
+LD_LIBRARY_PATH="$work/build/python/fault" PXL_EXPECT_FAULT_RUNTIME=1 \
+  PYTHONPATH="$work/prefix/$site" /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+  "$source_dir/python/tests/test_runtime_failures.py"
 
 echo "== under AddressSanitizer and UndefinedBehaviorSanitizer"
 cd "$source_dir"
@@ -42,10 +49,14 @@ cmake -S . -B "$work/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPXL_WERROR=ON
   -DPXL_SANITIZE=ON -DPXL_BUILD_PYTHON=ON -DPXL_BUILD_TESTS=OFF -DPXL_BUILD_TOOLS=OFF \
   -DPXL_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
-cmake --build "$work/sanitize" -j "$jobs"
+cmake --build "$work/sanitize" -j "$jobs" --target all pxl_python_fault_runtime
 # The interpreter is not built with the sanitizers, so their runtimes are
 # loaded first; Python keeps objects alive until exit, so leaks are not
 # checked.
 LD_PRELOAD="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)" \
   ASAN_OPTIONS=detect_leaks=0 PYTHONPATH="$work/sanitize/python" \
   /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
+LD_PRELOAD="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)" \
+  ASAN_OPTIONS=detect_leaks=0 PYTHONPATH="$work/sanitize/python" \
+  LD_LIBRARY_PATH="$work/sanitize/python/fault" PXL_EXPECT_FAULT_RUNTIME=1 \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests/test_runtime_failures.py
