@@ -188,6 +188,7 @@ TEST_P(WhiteBalanceKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) 
     }
 }
 
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WhiteBalanceKernelEquality);  // no kernel set: arm64
 INSTANTIATE_TEST_SUITE_P(Variants, WhiteBalanceKernelEquality,
                          ::testing::ValuesIn(simdVariants()),
                          [](const ::testing::TestParamInfo<Variant>& info) {
