@@ -79,10 +79,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -108,22 +110,24 @@ using Executor = std::function<void(std::size_t count, const Task& task)>;
 
 // How one call spreads its bands.
 //   threads   threads of the layer's own, the caller's included; 0 means
-//             std::thread::hardware_concurrency() (1 when unknown).
-//   bands     bands to cut the frame into; 0 means one per thread (for an
-//             executor: one per hardware thread), each of at least 16 rows
-//             where the frame allows. A band count given here is used as
-//             far as the frame's rows allow: at most one band per row, and
-//             for packed pels at least four rows per band (frames of fewer
-//             than four rows are then converted in one call).
+//             std::thread::hardware_concurrency() (1 when unknown). With
+//             an executor: the threads it runs tasks on, used only for the
+//             band count below.
+//   bands     bands to cut the frame into; 0 means one per thread, each of
+//             at least 16 rows where the frame allows. A band count given
+//             here is used as far as the frame's rows allow: at most one
+//             band per row, and for packed pels at least four rows per band
+//             (frames of fewer than four rows are then converted in one
+//             call).
 //   executor  when set, runs the bands instead of threads of the layer's
-//             own; threads is then not used.
+//             own (ThreadPool below is one).
 // One band means one call of the export on the caller's thread.
 struct Parallelism {
   Parallelism() = default;
   explicit Parallelism(unsigned threadCount, unsigned bandCount = 0)
       : threads(threadCount), bands(bandCount) {}
-  Parallelism(Executor runner, unsigned bandCount)
-      : bands(bandCount), executor(std::move(runner)) {}
+  Parallelism(Executor runner, unsigned bandCount, unsigned threadCount = 0)
+      : threads(threadCount), bands(bandCount), executor(std::move(runner)) {}
 
   unsigned threads = 0;
   unsigned bands = 0;
@@ -147,7 +151,7 @@ inline std::int32_t bandCount(const Parallelism& p, std::int32_t height,
   std::int64_t wanted = p.bands;
   std::int32_t rowsPerBand = minimumRows;
   if (wanted == 0) {
-    wanted = p.executor || p.threads == 0 ? hardwareThreads() : p.threads;
+    wanted = p.threads == 0 ? hardwareThreads() : p.threads;
     rowsPerBand = std::max(rowsPerBand, kDefaultBandRows);
   }
   const std::int64_t most = std::max<std::int64_t>(1, height / rowsPerBand);
@@ -606,6 +610,101 @@ inline std::uint32_t convertBayer8ToWhiteBalancedRGBI(
                                                blueWeight, dstR, dstG, dstB, dstI, dstStride,
                                                parallelism);
 }
+
+// ---- A pool of threads the caller keeps -------------------------------------
+
+// Threads that live as long as the pool object, for hosts that convert
+// frame after frame: starting threads for every call costs more than the
+// conversion of a full-HD frame takes on many cores. The pool is the
+// caller's own object; the layer keeps nothing. Pass pool.parallelism() to
+// any conversion of this header:
+//   pxl::bands::ThreadPool pool;  // once
+//   pxl::bands::convertBayer8ToRGB(..., pool.parallelism());
+// run() is an Executor. It may be called from several threads at once (say
+// one per camera); the calls share the pool's threads, and the thread that
+// calls run() works on its own call's tasks as well, so every call makes
+// progress. Tasks must not throw. The pool must outlive every run().
+class ThreadPool {
+ public:
+  // `threads` counts the thread that calls run(): the pool starts
+  // threads - 1 of its own; 0 means std::thread::hardware_concurrency().
+  // If a thread cannot be started, the pool keeps those that did start.
+  explicit ThreadPool(unsigned threads = 0) {
+    const unsigned n = threads == 0 ? detail::hardwareThreads() : threads;
+    try {
+      workers_.reserve(n - 1);
+      for (unsigned t = 1; t < n; ++t) workers_.emplace_back([this] { serve(); });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  ~ThreadPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+  }
+  ThreadPool(const ThreadPool&) = delete;
+  ThreadPool& operator=(const ThreadPool&) = delete;
+
+  // The pool's threads and the caller's.
+  unsigned threads() const { return static_cast<unsigned>(workers_.size()) + 1; }
+
+  // Runs task(0) to task(count - 1) and returns when all have finished.
+  void run(std::size_t count, const Task& task) {
+    if (count == 0) return;
+    Job job(&task, count);
+    std::unique_lock<std::mutex> lock(mutex_);
+    open_.push_back(&job);
+    wake_.notify_all();
+    while (job.next < job.count) take(job, lock);
+    job.finished.wait(lock, [&] { return job.done == job.count; });
+  }
+
+  // One band per thread of the pool (or `bands`), run on the pool.
+  Parallelism parallelism(unsigned bands = 0) {
+    return Parallelism([this](std::size_t n, const Task& t) { run(n, t); }, bands, threads());
+  }
+
+ private:
+  struct Job {
+    Job(const Task* t, std::size_t n) : task(t), count(n) {}
+    const Task* task;
+    std::size_t count;
+    std::size_t next = 0;  // the next task to hand out
+    std::size_t done = 0;  // tasks finished
+    std::condition_variable finished;
+  };
+
+  // Runs the job's next task; called and returns with the lock held. The
+  // job leaves the open list with its last task handed out, and the caller
+  // of run() is woken, under the lock, when its last task has finished.
+  void take(Job& job, std::unique_lock<std::mutex>& lock) {
+    const std::size_t k = job.next++;
+    if (job.next == job.count) open_.erase(std::find(open_.begin(), open_.end(), &job));
+    lock.unlock();
+    (*job.task)(k);
+    lock.lock();
+    if (++job.done == job.count) job.finished.notify_all();
+  }
+
+  void serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || !open_.empty(); });
+      if (stop_) return;
+      take(*open_.front(), lock);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Job*> open_;  // jobs with tasks not yet handed out, oldest first
+  bool stop_ = false;
+  std::vector<std::thread> workers_;
+};
 
 }  // namespace bands
 }  // namespace pxl

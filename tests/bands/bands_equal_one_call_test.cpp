@@ -119,7 +119,7 @@ TEST_P(BandsEqualOneCall, EveryBandCountOnSmallFrames) {
 
 TEST_P(BandsEqualOneCall, LargeFrameWithDefaultThreads) {
   // A full-HD frame with the default parallelism (one band per hardware
-  // thread), and the same on a caller's executor built on std::async.
+  // thread), on a caller's executor built on std::async, and on a pool.
   const Family& f = family();
   const std::int32_t width = f.kind == Kind::yuv ? 3840 : 1920;
   const std::int32_t height = 1080;
@@ -144,6 +144,9 @@ TEST_P(BandsEqualOneCall, LargeFrameWithDefaultThreads) {
   };
   EXPECT_TRUE(bandsMatchOneCall(f, call, pxl::bands::Parallelism(onAsync, 12)));
   EXPECT_EQ(handed.load(), 12u);
+
+  pxl::bands::ThreadPool pool(5);
+  EXPECT_TRUE(bandsMatchOneCall(f, call, pool.parallelism()));
 }
 
 TEST_P(BandsEqualOneCall, ExecutorOrderDoesNotMatter) {
