@@ -7,11 +7,11 @@
 //   cv-1      cv::cvtColor's closest conversion with cv::setNumThreads(1);
 //   cv-N      the same with OpenCV's default thread count (N, reported).
 // Workloads (8-bit Bayer mosaics of pattern type RGGB, and UYVY rows):
-//   W1 grey       Bayer to greyscale      / OpenCV BayerRG2GRAY
-//   W2 planes     Bayer to planar RGB     / OpenCV BayerRG2BGR (interleaved)
-//   W3 packed16   Bayer to RGB16 pels     / OpenCV BayerRG2BGR, BGR2BGR565
-//   W4 packed32   Bayer to RGB32 pels     / OpenCV BayerRG2BGRA
-//   W5 rgbi       white-balanced RGBI     / OpenCV BayerRG2BGR, BGR2GRAY (no
+//   W1 grey       Bayer to greyscale      / OpenCV BayerBG2GRAY
+//   W2 planes     Bayer to planar RGB     / OpenCV BayerBG2BGR (interleaved)
+//   W3 packed16   Bayer to RGB16 pels     / OpenCV BayerBG2BGR, BGR2BGR565
+//   W4 packed32   Bayer to RGB32 pels     / OpenCV BayerBG2BGRA
+//   W5 rgbi       white-balanced RGBI     / OpenCV BayerBG2BGR, BGR2GRAY (no
 //                                           gains: less work than ours)
 //   Y  uyvy       UYVY to planar RGB      / OpenCV YUV2BGR_UYVY (interleaved)
 // The counter ns/px is nanoseconds per output pixel. bench/bands.sh prints
@@ -122,15 +122,15 @@ struct OpenCvRun {
         source(f.height, f.width, wl == Workload::Uyvy ? CV_8UC2 : CV_8UC1, f.source.data()) {}
   void operator()() {
     switch (workload) {
-      case Workload::Grey: cv::cvtColor(source, out, cv::COLOR_BayerRG2GRAY); break;
-      case Workload::Planes: cv::cvtColor(source, out, cv::COLOR_BayerRG2BGR); break;
+      case Workload::Grey: cv::cvtColor(source, out, cv::COLOR_BayerBG2GRAY); break;
+      case Workload::Planes: cv::cvtColor(source, out, cv::COLOR_BayerBG2BGR); break;
       case Workload::Packed16:
-        cv::cvtColor(source, bgr, cv::COLOR_BayerRG2BGR);
+        cv::cvtColor(source, bgr, cv::COLOR_BayerBG2BGR);
         cv::cvtColor(bgr, out, cv::COLOR_BGR2BGR565);
         break;
-      case Workload::Packed32: cv::cvtColor(source, out, cv::COLOR_BayerRG2BGRA); break;
+      case Workload::Packed32: cv::cvtColor(source, out, cv::COLOR_BayerBG2BGRA); break;
       case Workload::Rgbi:
-        cv::cvtColor(source, bgr, cv::COLOR_BayerRG2BGR);
+        cv::cvtColor(source, bgr, cv::COLOR_BayerBG2BGR);
         cv::cvtColor(bgr, out, cv::COLOR_BGR2GRAY);
         break;
       case Workload::Uyvy: cv::cvtColor(source, out, cv::COLOR_YUV2BGR_UYVY); break;

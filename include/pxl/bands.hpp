@@ -27,16 +27,20 @@
 //     packed pels) of the frame in which it is an inner row, into scratch of
 //     the band's own, and copied into place. A band or window that starts on
 //     an odd row is given the pattern type of that row (type ^ 2). The
-//     frame's row 0 and last row always come from the band calls that start
-//     and end the frame.
+//     frame's row 0 and last row come from the band calls that start and
+//     end the frame, except where such a band has a single row: that row is
+//     then made in a window too, as the window's own first or last row.
 //   - Path choice. The greyscale and planar paths agree byte for byte; the
 //     packed paths round one mean differently, and the accelerated one takes
 //     only calls of at least four rows. Every packed call of the layer has at
 //     least four rows when the frame has, the same width, the same export
 //     name for the hook and the same processor, so it takes the path the
 //     one-call export takes. That assumes a hook that answers the same for
-//     the same export name throughout the call; it is called from several
-//     threads at once, once per call of an export.
+//     the same export name throughout the call. A set hook is called from
+//     several threads at once, and more often than by the one call: once
+//     for the check call below, once per band and once per window (for the
+//     white-balanced family: the whole-image name for the check call, the
+//     chunk name for each band).
 //
 // Writes. Each band writes only the bytes (pels) of its own rows that the
 // one-call export writes, so no two threads write the same byte and nothing
@@ -50,8 +54,9 @@
 //   - Argument errors are reported before any band starts, in the export's
 //     own order: width, height, source stride and destination stride are
 //     checked here in that order (the same comparisons the export makes);
-//     then the family's checks (weights, pattern type, intensity-weight
-//     sum) are run by calling the export itself on a 1 x 1 image taken from
+//     then the Bayer and white-balanced families' checks (weights, pattern
+//     type, intensity-weight sum) are run by calling the export itself (the
+//     whole-image export for white balance) on a 1 x 1 image taken from
 //     the frame's first source byte into a few bytes of the layer's own, so
 //     they are the export's checks by construction. Nothing of the
 //     destination is written when an argument is wrong. A support-runtime
@@ -68,12 +73,19 @@
 //     for a failing call, and possibly a band call's border value in an edge
 //     row) and keep their old contents elsewhere.
 //
-// Threads. No pool is kept and nothing is kept between calls: the default
-// starts up to threads - 1 std::threads per call and uses the caller's
-// thread as well, each taking the next band until none is left; all are
-// joined before the call returns. If a thread cannot be started, the bands
-// run on the threads that did start (the caller's at least). A host with a
-// pool of its own passes an Executor instead.
+// Threads. The layer keeps no pool and nothing between calls: by default a
+// call starts up to threads - 1 std::threads and uses the caller's thread
+// as well, each taking the next band until none is left; all are joined
+// before the call returns. If a thread cannot be started, the bands run on
+// the threads that did start (the caller's at least). Starting threads
+// costs tens of microseconds each, and far more on a busy machine, which
+// is as long as a whole full-HD conversion on many cores: a host that
+// converts frame after frame passes an Executor of its own pool, or keeps
+// a ThreadPool (at the end of this header) and passes pool.parallelism().
+//
+// Exceptions. The conversions return statuses; the only exceptions are a
+// std::bad_alloc of the layer's own bookkeeping (a status per band, the
+// band task), thrown before any band starts, and what an executor throws.
 #ifndef PXL_BANDS_HPP
 #define PXL_BANDS_HPP
 
