@@ -4,6 +4,8 @@
 //             pxl-1 is the one-call export;
 //   pool-15   the band layer on a pxl::bands::ThreadPool of 15 threads
 //             that lives across calls (no thread started per call);
+//   floor-15  a copy on the same pool of 15 threads that reads the frame and
+//             writes as many bytes as the conversion: the memory bandwidth;
 //   cv-1      cv::cvtColor's closest conversion with cv::setNumThreads(1);
 //   cv-N      the same with OpenCV's default thread count (N, reported).
 // Workloads (8-bit Bayer mosaics of pattern type RGGB, and UYVY rows):
@@ -18,7 +20,9 @@
 // the medians as a table.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -94,6 +98,50 @@ std::uint32_t runPxl(Workload wl, Frame& f, const pxl::bands::Parallelism& p) {
       return b::convertUYVYToRGB(2 * w, h, src, 2 * w, plane[0], plane[1], plane[2], w, p);
   }
   return 1;
+}
+
+// Bytes read and written per pixel by each workload.
+int sourceBytes(Workload wl) { return wl == Workload::Uyvy ? 2 : 1; }
+int outputBytes(Workload wl) {
+  switch (wl) {
+    case Workload::Grey: return 1;
+    case Workload::Planes: return 3;
+    case Workload::Packed16: return 2;
+    case Workload::Packed32:
+    case Workload::Rgbi: return 4;
+    case Workload::Uyvy: return 3;
+  }
+  return 0;
+}
+
+// The copy floor on the pool: every band copies its source rows into each
+// row-sized part of its output rows, so the frame is read and as many bytes
+// written as the conversion writes, on the same threads.
+void copyFloor(Workload wl, Frame& f, pxl::bands::ThreadPool& pool) {
+  const std::size_t rowIn = std::size_t(f.width) * std::size_t(sourceBytes(wl));
+  const std::size_t rowOut = std::size_t(f.width) * std::size_t(outputBytes(wl));
+  const std::size_t bands = pool.threads();
+  pool.run(bands, [&](std::size_t k) {
+    const std::size_t first = std::size_t(f.height) * k / bands;
+    const std::size_t end = std::size_t(f.height) * (k + 1) / bands;
+    for (std::size_t r = first; r < end; ++r)
+      for (std::size_t done = 0; done < rowOut; done += rowIn)
+        std::memcpy(f.output.data() + r * rowOut + done, f.source.data() + r * rowIn,
+                    std::min(rowIn, rowOut - done));
+  });
+}
+
+void benchmarkFloor(benchmark::State& state, Workload wl, std::int32_t w, std::int32_t h) {
+  Frame& f = frameOf(w, h);
+  pxl::bands::ThreadPool pool(15);
+  copyFloor(wl, f, pool);
+  for (auto _ : state) {
+    copyFloor(wl, f, pool);
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns/px"] = benchmark::Counter(
+      double(f.pixels) * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void benchmarkPxl(benchmark::State& state, Workload wl, std::int32_t w, std::int32_t h,
@@ -174,6 +222,9 @@ int main(int argc, char** argv) {
             ->UseRealTime();
       benchmark::RegisterBenchmark((prefix + "pool-15").c_str(), benchmarkPxl, wl, w, h, 15u,
                                    true)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark((prefix + "floor-15").c_str(), benchmarkFloor, wl, w, h)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
 #if defined(PXL_BENCH_OPENCV)
