@@ -91,17 +91,28 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
+
+// PXL_BANDS_HAVE_THREADS is 1 where the standard library has std::thread
+// and 0 where it was built without it (MinGW-w64's win32 thread model with
+// GCC 12 and older). Without it the layer runs the bands of a call without
+// an executor one after another on the caller's thread (still the one-call
+// result), and ThreadPool is not declared; executors work as everywhere.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+#  define PXL_BANDS_HAVE_THREADS 0
+#else
+#  define PXL_BANDS_HAVE_THREADS 1
+#  include <condition_variable>
+#  include <mutex>
+#  include <thread>
+#endif
 
 #include "pxl/pxl.h"
 #include "pxl/pxlrt.h"
@@ -149,8 +160,12 @@ struct Parallelism {
 namespace detail {
 
 inline unsigned hardwareThreads() {
+#if PXL_BANDS_HAVE_THREADS
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : n;
+#else
+  return 1;
+#endif
 }
 
 // Rows a band gets at least when the caller leaves the band count open:
@@ -185,12 +200,13 @@ inline void runBands(const Parallelism& p, std::int32_t count, const Task& task)
     p.executor(static_cast<std::size_t>(count), task);
     return;
   }
-  const unsigned threads = std::min<unsigned>(
-      p.threads == 0 ? hardwareThreads() : p.threads, static_cast<unsigned>(count));
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t k; (k = next.fetch_add(1)) < static_cast<std::size_t>(count);) task(k);
   };
+#if PXL_BANDS_HAVE_THREADS
+  const unsigned threads = std::min<unsigned>(
+      p.threads == 0 ? hardwareThreads() : p.threads, static_cast<unsigned>(count));
   std::vector<std::thread> started;
   try {
     started.reserve(threads - 1);
@@ -201,6 +217,9 @@ inline void runBands(const Parallelism& p, std::int32_t count, const Task& task)
   }
   work();
   for (std::thread& t : started) t.join();
+#else
+  work();
+#endif
 }
 
 // Runs `band` for every band and returns the first failing status by band
@@ -623,6 +642,7 @@ inline std::uint32_t convertBayer8ToWhiteBalancedRGBI(
                                                parallelism);
 }
 
+#if PXL_BANDS_HAVE_THREADS
 // ---- A pool of threads the caller keeps -------------------------------------
 
 // Threads that live as long as the pool object, for hosts that convert
@@ -717,6 +737,7 @@ class ThreadPool {
   bool stop_ = false;
   std::vector<std::thread> workers_;
 };
+#endif  // PXL_BANDS_HAVE_THREADS
 
 }  // namespace bands
 }  // namespace pxl
