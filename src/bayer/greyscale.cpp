@@ -3,7 +3,8 @@
 // blue. The portable path runs the scalar reference kernels, which take
 // every width; the accelerated path the kernel table the processor allows.
 // Both create the same four scratch vectors (the greyscale kernels blend
-// green as they read it, so the blended-green row is not written), and
+// green as they read it, so the blended-green row is not written; a
+// kernel table with a one-pass greyscale kernel writes none of them), and
 // differ only in how they scale the weights (the accelerated path through
 // the runtime's floor), in the decline tests and in the table.
 #include <cmath>
@@ -54,14 +55,23 @@ struct GreyscalePass : SlotPass {
 };
 
 // The scratch and the pass, once the weights are scaled and the table is
-// chosen; returns the status to leave in the list.
+// chosen; returns the status to leave in the list. `onePass` lets a table's
+// one-pass kernel do the whole image (the accelerated path).
 template <int N>
-Status runGreyscale(frame::CleanupList<N>& list, const kernels::KernelTable& table,
+Status runGreyscale(frame::CleanupList<N>& list, const kernels::KernelTable& table, bool onePass,
                     const ScaledWeights& weights, std::int32_t width, std::int32_t height,
                     const std::uint8_t* src, std::int32_t srcStride, const PhasePair& phase,
                     std::uint8_t* dst, std::int32_t dstStride) {
   SlotRows slots;
   if (!createSlotVectors(list, width, &slots)) return list.status();
+  // A table with a one-pass kernel for this geometry needs no slot rows
+  // (they are still created, so every path makes the same runtime calls).
+  if (onePass && table.greyscaleFromMosaic != nullptr &&
+      kernels::greyscaleFromMosaicAccepts(width, height)) {
+    table.greyscaleFromMosaic(src, srcStride, width, height, phase.p0, phase.p1, dst, dstStride,
+                              weights.red, weights.green, weights.blue);
+    return statusOk;
+  }
   GreyscalePass pass{{table, slots, phase.p0}, dst, dstStride, weights};
   runRowSchedule(height, src, srcStride, phase, pass);
   return statusOk;
@@ -76,7 +86,7 @@ Status bayerToGreyscalePortable(std::int32_t width, std::int32_t height,
   const ScaledWeights weights =
       scaleWeights(redWeight, greenWeight, blueWeight, [](double x) { return std::floor(x); });
   return frame::withCleanupList<4>([&](frame::CleanupList<4>& list) -> Status {
-    return runGreyscale(list, kernels::scalarKernels, weights, width, height, src, srcStride,
+    return runGreyscale(list, kernels::scalarKernels, false, weights, width, height, src, srcStride,
                         *phase, dst, dstStride);
   });
 }
@@ -92,7 +102,7 @@ Status bayerToGreyscaleAccelerated(std::int32_t width, std::int32_t height,
     const kernels::KernelTable* k = nullptr;
     if (const Status s = chooseKernels(list, kernelsAcceptWidth(width), k); s != statusOk)
       return s;
-    return runGreyscale(list, *k, weights, width, height, src, srcStride, *phase, dst,
+    return runGreyscale(list, *k, true, weights, width, height, src, srcStride, *phase, dst,
                         dstStride);
   });
 }

@@ -5,10 +5,16 @@
 // table is only read after the CPU record reported AVX2.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "bayer/kernels/kernel_set.h"
 #include "bayer/kernels/kernels.h"
 #include "bayer/kernels/steps128.h"
 #include "bayer/kernels/table_of.h"
+#include "bayer/model.h"
+#include "frame/rows.h"
 
 namespace pxl::bayer::kernels {
 
@@ -157,9 +163,130 @@ struct Steps256 : Steps128 {
   }
 };
 
+// The greyscale demosaic in one pass (greyscaleFromMosaic), with no
+// scratch rows: the image goes in blocks of up to eight output rows, each
+// block in strips of 32 columns. Within a strip, each mosaic row's
+// horizontal pass is computed once and kept in registers for the output
+// rows that use it.
+namespace mosaic {
+
+// A mosaic row's 32 columns after the horizontal pass, before sorting by
+// colour: the samples, and the rounded mean of each column's two
+// horizontal neighbours (the gap value wherever the column's sample is
+// the other colour).
+struct Horizontal {
+  __m256i sample, between;
+};
+
+// The first and the last column have one horizontal neighbour; their gap
+// copies it, which is the mean of that neighbour with itself. Strips at an
+// end of the row read through a copy with that neighbour on the outside.
+Horizontal horizontalOf(Row row, std::int32_t i, std::int32_t width) {
+  alignas(32) std::uint8_t edge[64];
+  Row p = row + i;
+  if (i == 0 || i + 32 == width) {
+    edge[0] = i == 0 ? row[1] : row[i - 1];
+    std::memcpy(edge + 1, row + i, 32);
+    edge[33] = i + 32 == width ? row[width - 2] : row[i + 32];
+    p = edge + 1;
+  }
+  return {Steps256::load32(p), _mm256_avg_epu8(Steps256::load32(p - 1), Steps256::load32(p + 1))};
+}
+
+// What stays the same for a whole call.
+struct Call {
+  __m256i oddLanes, evenLanes;
+  __m256i redBlueWeights, greenWeight;  // the paired route
+  Weights w;                            // the general route
+  std::int32_t p0, p1, height;
+};
+
+// Output row m's 32 pixels from the horizontal passes of rows m - 1
+// (`up`), m and m + 1 (`down`); at the first and the last row `up` and
+// `down` are both the one neighbour row. The neighbour rows' own colour
+// sits at the columns where row m's own colour is a gap (`gaps`), so the
+// vertical means can be taken before sorting by colour: the byte-wise
+// mean commutes with picking lanes.
+template <bool Paired>
+void greyRow(const Horizontal& up, const Horizontal& mid, const Horizontal& down,
+             std::int32_t m, const Call& c, std::uint8_t* out) {
+  const std::int32_t k = m + c.p1;
+  const __m256i gaps = ownColourAtEvenColumns(k, c.p0) ? c.oddLanes : c.evenLanes;
+  const __m256i own = _mm256_blendv_epi8(mid.sample, mid.between, gaps);
+  const __m256i ownGreen = _mm256_blendv_epi8(mid.between, mid.sample, gaps);
+  const __m256i samples = _mm256_avg_epu8(up.sample, down.sample);
+  const __m256i betweens = _mm256_avg_epu8(up.between, down.between);
+  const __m256i missing = _mm256_blendv_epi8(betweens, samples, gaps);
+  __m256i g = ownGreen;
+  if (m != 0 && m != c.height - 1)
+    g = _mm256_avg_epu8(ownGreen, _mm256_blendv_epi8(samples, betweens, gaps));
+  const bool red = isRedRow(k);
+  const __m256i r = red ? own : missing;
+  const __m256i b = red ? missing : own;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i gLo = _mm256_unpacklo_epi8(g, zero), gHi = _mm256_unpackhi_epi8(g, zero);
+  __m256i lo, hi;
+  if constexpr (Paired) {
+    lo = Steps256::greyLanesPaired(_mm256_unpacklo_epi8(r, b), gLo, c.redBlueWeights,
+                                   c.greenWeight);
+    hi = Steps256::greyLanesPaired(_mm256_unpackhi_epi8(r, b), gHi, c.redBlueWeights,
+                                   c.greenWeight);
+  } else {
+    lo = Steps256::greyLanes(_mm256_unpacklo_epi8(b, zero), gLo, _mm256_unpacklo_epi8(r, zero),
+                             c.w);
+    hi = Steps256::greyLanes(_mm256_unpackhi_epi8(b, zero), gHi, _mm256_unpackhi_epi8(r, zero),
+                             c.w);
+  }
+  Steps256::store32(out, _mm256_packus_epi16(lo, hi));
+}
+
+constexpr std::int32_t blockRows = 8;
+
+template <bool Paired>
+void greyscale(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
+               std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
+  const auto row = [&](std::int32_t r) { return frame::rowAt(src, r, srcStride); };
+  for (std::int32_t m0 = 0; m0 < height; m0 += blockRows) {
+    const std::int32_t end = height - m0 > blockRows ? m0 + blockRows : height;
+    // Strips of 32 columns; a width that is no multiple of 32 ends with a
+    // strip overlapping the one before it.
+    for (std::int32_t i = 0;; i = std::min(i + 32, width - 32)) {
+      Horizontal up = horizontalOf(row(m0 > 0 ? m0 - 1 : 1), i, width);
+      Horizontal mid = horizontalOf(row(m0), i, width);
+      for (std::int32_t m = m0; m < end; ++m) {
+        const Horizontal down = m + 1 < height ? horizontalOf(row(m + 1), i, width) : up;
+        greyRow<Paired>(up, mid, down, m, c, frame::rowAt(dst, m, dstStride) + i);
+        up = mid;
+        mid = down;
+      }
+      if (i + 32 == width) break;
+    }
+  }
+}
+
+void greyscaleFromMosaic(Row src, std::int32_t srcStride, std::int32_t width,
+                         std::int32_t height, std::int32_t p0, std::int32_t p1,
+                         std::uint8_t* dst, std::int32_t dstStride, std::uint32_t wr,
+                         std::uint32_t wg, std::uint32_t wb) {
+  const Weights w{wr, wg, wb};
+  const Call c{_mm256_set1_epi16(static_cast<short>(0xFF00)),
+               _mm256_set1_epi16(0x00FF),
+               _mm256_set1_epi16(static_cast<short>(wr | (wb << 8))),
+               _mm256_set1_epi16(static_cast<short>(wg)),
+               w,
+               p0,
+               p1,
+               height};
+  if (Steps256::redBluePairFits(w)) greyscale<true>(src, srcStride, width, height, dst, dstStride, c);
+  else greyscale<false>(src, srcStride, width, height, dst, dstStride, c);
+}
+
+}  // namespace mosaic
+
 }  // namespace
 
 extern const KernelTable avx2Kernels;
-const KernelTable avx2Kernels = tableOf<KernelSet<Steps256>>();
+const KernelTable avx2Kernels =
+    withGreyscaleFromMosaic(tableOf<KernelSet<Steps256>>(), mosaic::greyscaleFromMosaic);
 
 }  // namespace pxl::bayer::kernels

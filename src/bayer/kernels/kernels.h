@@ -76,6 +76,28 @@ using PackRows = void (*)(const std::uint8_t* red, const GreenRows& green,
                           const std::uint8_t* blue, std::uint8_t* out,
                           std::int32_t width);
 
+// The whole greyscale demosaic of a mosaic in one pass over it, with no
+// scratch rows: output row m of `height` rows, `width` pixels, by the
+// model's rules (model.h, row_schedule.h) for the phase (p0, p1):
+// dst[m][i] = (WR * red + WG * green + WB * blue) >> 8 with red, green and
+// blue the demosaiced colours of pixel (m, i). Rows are `srcStride` and
+// `dstStride` bytes apart (64-bit offsets); each reads exactly `width`
+// bytes per source row and writes exactly `width` bytes per output row.
+// SIMD variants take widths that are a multiple of 8 and at least 32 and
+// heights of at least 2; the scalar reference takes every width and
+// height from 1. A table without this kernel holds null (the greyscale
+// path then runs its row schedule over the slot rows).
+using GreyscaleFromMosaic = void (*)(const std::uint8_t* src, std::int32_t srcStride,
+                                     std::int32_t width, std::int32_t height, std::int32_t p0,
+                                     std::int32_t p1, std::uint8_t* dst, std::int32_t dstStride,
+                                     std::uint32_t redW, std::uint32_t greenW,
+                                     std::uint32_t blueW);
+
+// The widths and heights every SIMD greyscaleFromMosaic takes.
+constexpr bool greyscaleFromMosaicAccepts(std::int32_t width, std::int32_t height) noexcept {
+  return (width & 7) == 0 && width >= 32 && height >= 2;
+}
+
 struct KernelTable {
   SplitMosaicRow splitMosaicRow;
   BlendGreenRowsToScratch blendGreenRowsToScratch;
@@ -90,7 +112,14 @@ struct KernelTable {
   PackRows packRGB32Rows;
   PackRows packRGB32RowsBlueAveraged;
   PackRows packRGB32RowsRedAveraged;
+  GreyscaleFromMosaic greyscaleFromMosaic;
 };
+
+// `table` with its greyscaleFromMosaic set to `f`.
+constexpr KernelTable withGreyscaleFromMosaic(KernelTable table, GreyscaleFromMosaic f) noexcept {
+  table.greyscaleFromMosaic = f;
+  return table;
+}
 
 // The scalar reference; it runs anywhere.
 extern const KernelTable scalarKernels;

@@ -8,6 +8,7 @@
 #include "bayer/kernels/pair.h"
 #include "bayer/kernels/table_of.h"
 #include "bayer/model.h"
+#include "frame/rows.h"
 
 namespace pxl::bayer::kernels {
 
@@ -95,8 +96,66 @@ struct Scalar {
   }
 };
 
+// The two colours of column x of one mosaic row after the horizontal pass:
+// its own colour (the one the row carries besides green) and its
+// horizontal green.
+struct HorizontalColours {
+  std::uint32_t own, green;
+};
+
+HorizontalColours horizontalAt(Row row, std::int32_t width, std::int32_t k, std::int32_t p0,
+                               std::int32_t x) {
+  const std::uint32_t sample = row[x];
+  std::uint32_t gap = sample;  // a one-column row: the odd colour copies the sample
+  if (width > 1) {
+    if (x == 0) gap = row[1];
+    else if (x == width - 1) gap = row[width - 2];
+    else gap = mean(row[x - 1], row[x + 1]);
+  }
+  const bool sampleIsOwn = ownColourAtEvenColumns(k, p0) == ((x & 1) == 0);
+  return sampleIsOwn ? HorizontalColours{sample, gap} : HorizontalColours{gap, sample};
+}
+
+// Straight from the rules, one pixel at a time: the row's own colour, the
+// missing colour from the rows above and below (or the one neighbour at
+// the first and last row, or the row's green for a single row), green
+// blended over three rows in between.
+void greyscaleFromMosaic(Row src, std::int32_t srcStride, std::int32_t width,
+                         std::int32_t height, std::int32_t p0, std::int32_t p1,
+                         std::uint8_t* dst, std::int32_t dstStride, std::uint32_t wr,
+                         std::uint32_t wg, std::uint32_t wb) {
+  for (std::int32_t m = 0; m < height; ++m) {
+    const std::int32_t k = m + p1;
+    const Row row = frame::rowAt(src, m, srcStride);
+    const Row above = frame::rowAt(src, m > 0 ? m - 1 : m, srcStride);
+    const Row below = frame::rowAt(src, m + 1 < height ? m + 1 : m, srcStride);
+    std::uint8_t* const out = frame::rowAt(dst, m, dstStride);
+    for (std::int32_t x = 0; x < width; ++x) {
+      const HorizontalColours own = horizontalAt(row, width, k, p0, x);
+      std::uint32_t missing = own.green;
+      std::uint32_t green = own.green;
+      if (height > 1) {
+        const HorizontalColours up = horizontalAt(above, width, k - 1, p0, x);
+        const HorizontalColours down = horizontalAt(below, width, k + 1, p0, x);
+        if (m == 0) {
+          missing = down.own;
+        } else if (m == height - 1) {
+          missing = up.own;
+        } else {
+          missing = mean(up.own, down.own);
+          green = mean(own.green, mean(up.green, down.green));
+        }
+      }
+      const std::uint32_t r = isRedRow(k) ? own.own : missing;
+      const std::uint32_t b = isRedRow(k) ? missing : own.own;
+      out[x] = static_cast<std::uint8_t>((wr * r + wg * green + wb * b) >> 8);
+    }
+  }
+}
+
 }  // namespace
 
-const KernelTable scalarKernels = tableOf<Scalar>();
+const KernelTable scalarKernels =
+    withGreyscaleFromMosaic(tableOf<Scalar>(), greyscaleFromMosaic);
 
 }  // namespace pxl::bayer::kernels

@@ -25,6 +25,7 @@ constexpr KernelTable tableOf() {
       K::template packRGB32<Pair::None>,
       K::template packRGB32<Pair::Blue>,
       K::template packRGB32<Pair::Red>,
+      nullptr,  // greyscaleFromMosaic: set by the kernel files that have one
   };
 }
 
