@@ -14,6 +14,7 @@
 #include "bayer/kernels/steps128.h"
 #include "bayer/kernels/table_of.h"
 #include "bayer/model.h"
+#include "frame/compiler.h"
 #include "frame/rows.h"
 
 namespace pxl::bayer::kernels {
@@ -164,10 +165,11 @@ struct Steps256 : Steps128 {
 };
 
 // The greyscale demosaic in one pass (greyscaleFromMosaic), with no
-// scratch rows: the image goes in blocks of up to eight output rows, each
-// block in strips of 32 columns. Within a strip, each mosaic row's
-// horizontal pass is computed once and kept in registers for the output
-// rows that use it.
+// scratch rows. The rows between the first and the last go in blocks of
+// eight, each block in strips of 32 columns: within a strip, each mosaic
+// row's horizontal pass is computed once and kept in registers for the
+// output rows that use it. The first and the last row, and rows left
+// over after the blocks, take the same strips one row at a time.
 namespace mosaic {
 
 // A mosaic row's 32 columns after the horizontal pass, before sorting by
@@ -178,90 +180,199 @@ struct Horizontal {
   __m256i sample, between;
 };
 
+// Which ends of the row a strip touches.
+enum Ends : int { inner = 0, leftEnd = 1, rightEnd = 2 };
+
 // The first and the last column have one horizontal neighbour; their gap
 // copies it, which is the mean of that neighbour with itself. Strips at an
 // end of the row read through a copy with that neighbour on the outside.
-Horizontal horizontalOf(Row row, std::int32_t i, std::int32_t width) {
-  alignas(32) std::uint8_t edge[64];
+template <int E>
+PXL_ALWAYS_INLINE Horizontal horizontalOf(Row row, std::int32_t i, std::int32_t width) {
   Row p = row + i;
-  if (i == 0 || i + 32 == width) {
-    edge[0] = i == 0 ? row[1] : row[i - 1];
+  alignas(32) std::uint8_t edge[64];
+  if constexpr (E != inner) {
+    edge[0] = (E & leftEnd) != 0 ? row[1] : row[i - 1];
     std::memcpy(edge + 1, row + i, 32);
-    edge[33] = i + 32 == width ? row[width - 2] : row[i + 32];
+    edge[33] = (E & rightEnd) != 0 ? row[width - 2] : row[i + 32];
     p = edge + 1;
   }
   return {Steps256::load32(p), _mm256_avg_epu8(Steps256::load32(p - 1), Steps256::load32(p + 1))};
 }
 
+// Calls f.operator()<E>(i) for each strip of a row: 32 columns each, a
+// width that is no multiple of 32 ending with a strip that overlaps the
+// one before it.
+template <typename F>
+PXL_ALWAYS_INLINE void forEachStrip(std::int32_t width, F&& f) {
+  if (width == 32) {
+    f.template operator()<leftEnd | rightEnd>(0);
+    return;
+  }
+  f.template operator()<leftEnd>(0);
+  for (std::int32_t i = 32; width - i > 32; i += 32) f.template operator()<inner>(i);
+  f.template operator()<rightEnd>(width - 32);
+}
+
 // What stays the same for a whole call.
 struct Call {
-  __m256i oddLanes, evenLanes;
-  __m256i redBlueWeights, greenWeight;  // the paired route
-  Weights w;                            // the general route
+  // The lanes where a red row's own colour is a gap, and a blue row's.
+  __m256i redGaps, blueGaps;
+  // The paired route: the general weights for the first and last rows.
+  __m256i redBlueWeights, greenWeight;
+  // The difference route: weights on the lanes of one column parity each
+  // (own colour, missing colour, green minus 256) for red and blue rows.
+  __m256i redOwn[2], redMissing[2], blueOwn[2], blueMissing[2], green[2];
+  Weights w;  // the general route
   std::int32_t p0, p1, height;
 };
 
-// Output row m's 32 pixels from the horizontal passes of rows m - 1
-// (`up`), m and m + 1 (`down`); at the first and the last row `up` and
-// `down` are both the one neighbour row. The neighbour rows' own colour
-// sits at the columns where row m's own colour is a gap (`gaps`), so the
-// vertical means can be taken before sorting by colour: the byte-wise
-// mean commutes with picking lanes.
-template <bool Paired>
-void greyRow(const Horizontal& up, const Horizontal& mid, const Horizontal& down,
-             std::int32_t m, const Call& c, std::uint8_t* out) {
-  const std::int32_t k = m + c.p1;
-  const __m256i gaps = ownColourAtEvenColumns(k, c.p0) ? c.oddLanes : c.evenLanes;
-  const __m256i own = _mm256_blendv_epi8(mid.sample, mid.between, gaps);
-  const __m256i ownGreen = _mm256_blendv_epi8(mid.between, mid.sample, gaps);
+// Which sums a route forms.
+enum class Route {
+  General,     // each product in 16 bits
+  Paired,      // red and blue by one byte-pair multiply-add
+  Difference,  // green plus a signed byte correction, all by multiply-adds
+};
+
+// The three colours of output row m's 32 pixels from the horizontal
+// passes of rows m - 1 (`up`), m and m + 1 (`down`); at the first and the
+// last row `up` and `down` are both the one neighbour row. The neighbour
+// rows' own colour sits at the columns where row m's own colour is a gap
+// (`gaps`), so the vertical means can be taken before sorting by colour:
+// the byte-wise mean commutes with picking lanes.
+template <Route R>
+PXL_ALWAYS_INLINE void greyRow(const Horizontal& up, const Horizontal& mid, const Horizontal& down,
+                               bool red, bool blendGreen, const Call& c, std::uint8_t* out) {
+  const __m256i gaps = red ? c.redGaps : c.blueGaps;
   const __m256i samples = _mm256_avg_epu8(up.sample, down.sample);
   const __m256i betweens = _mm256_avg_epu8(up.between, down.between);
-  const __m256i missing = _mm256_blendv_epi8(betweens, samples, gaps);
-  __m256i g = ownGreen;
-  if (m != 0 && m != c.height - 1)
-    g = _mm256_avg_epu8(ownGreen, _mm256_blendv_epi8(samples, betweens, gaps));
-  const bool red = isRedRow(k);
-  const __m256i r = red ? own : missing;
-  const __m256i b = red ? missing : own;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i gLo = _mm256_unpacklo_epi8(g, zero), gHi = _mm256_unpackhi_epi8(g, zero);
-  __m256i lo, hi;
-  if constexpr (Paired) {
-    lo = Steps256::greyLanesPaired(_mm256_unpacklo_epi8(r, b), gLo, c.redBlueWeights,
-                                   c.greenWeight);
-    hi = Steps256::greyLanesPaired(_mm256_unpackhi_epi8(r, b), gHi, c.redBlueWeights,
-                                   c.greenWeight);
+  if constexpr (R == Route::Difference) {
+    // At the lanes where row m has its own sample (not `gaps`): own colour
+    // mid.sample, missing colour `betweens`, green m(mid.between,
+    // samples); at the gap lanes: mid.between, `samples` and
+    // m(mid.sample, betweens). Each sum W_own * own + W_missing * missing
+    // + (WG - 256) * green stays within 16 bits (route condition), and
+    // grey = green + (sum >> 8) since the 256 * green left out is a
+    // multiple of 256. The gap lanes' weights sit on the other byte of
+    // each pair, so the two sums cover alternate pixels; the high byte of
+    // each 16-bit sum is its correction.
+    const __m256i gSample = blendGreen ? _mm256_avg_epu8(mid.between, samples) : mid.between;
+    const __m256i gGap = blendGreen ? _mm256_avg_epu8(mid.sample, betweens) : mid.sample;
+    // Index 0: the weights on even columns, 1: on odd columns.
+    const int gapParity = ownColourAtEvenColumns(red ? 0 : 1, c.p0) ? 1 : 0;
+    const __m256i* own = red ? c.redOwn : c.blueOwn;
+    const __m256i* missing = red ? c.redMissing : c.blueMissing;
+    const __m256i sampleSum =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mid.sample, own[1 - gapParity]),
+                                          _mm256_maddubs_epi16(betweens, missing[1 - gapParity])),
+                         _mm256_maddubs_epi16(gSample, c.green[1 - gapParity]));
+    const __m256i gapSum =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(mid.between, own[gapParity]),
+                                          _mm256_maddubs_epi16(samples, missing[gapParity])),
+                         _mm256_maddubs_epi16(gGap, c.green[gapParity]));
+    const __m256i evenSum = gapParity == 1 ? sampleSum : gapSum;
+    const __m256i oddSum = gapParity == 1 ? gapSum : sampleSum;
+    const __m256i oddLanes = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i correction =
+        _mm256_blendv_epi8(_mm256_srli_epi16(evenSum, 8), oddSum, oddLanes);
+    const __m256i g = _mm256_blendv_epi8(gSample, gGap, gaps);
+    Steps256::store32(out, _mm256_add_epi8(g, correction));
   } else {
-    lo = Steps256::greyLanes(_mm256_unpacklo_epi8(b, zero), gLo, _mm256_unpacklo_epi8(r, zero),
-                             c.w);
-    hi = Steps256::greyLanes(_mm256_unpackhi_epi8(b, zero), gHi, _mm256_unpackhi_epi8(r, zero),
-                             c.w);
+    const __m256i ownColour = _mm256_blendv_epi8(mid.sample, mid.between, gaps);
+    const __m256i ownGreen = _mm256_blendv_epi8(mid.between, mid.sample, gaps);
+    const __m256i missing = _mm256_blendv_epi8(betweens, samples, gaps);
+    const __m256i g =
+        blendGreen ? _mm256_avg_epu8(ownGreen, _mm256_blendv_epi8(samples, betweens, gaps))
+                   : ownGreen;
+    const __m256i r = red ? ownColour : missing;
+    const __m256i b = red ? missing : ownColour;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i gLo = _mm256_unpacklo_epi8(g, zero), gHi = _mm256_unpackhi_epi8(g, zero);
+    __m256i lo, hi;
+    if constexpr (R == Route::Paired) {
+      lo = Steps256::greyLanesPaired(_mm256_unpacklo_epi8(r, b), gLo, c.redBlueWeights,
+                                     c.greenWeight);
+      hi = Steps256::greyLanesPaired(_mm256_unpackhi_epi8(r, b), gHi, c.redBlueWeights,
+                                     c.greenWeight);
+    } else {
+      lo = Steps256::greyLanes(_mm256_unpacklo_epi8(b, zero), gLo, _mm256_unpacklo_epi8(r, zero),
+                               c.w);
+      hi = Steps256::greyLanes(_mm256_unpackhi_epi8(b, zero), gHi, _mm256_unpackhi_epi8(r, zero),
+                               c.w);
+    }
+    Steps256::store32(out, _mm256_packus_epi16(lo, hi));
   }
-  Steps256::store32(out, _mm256_packus_epi16(lo, hi));
 }
 
 constexpr std::int32_t blockRows = 8;
 
-template <bool Paired>
+// Rows mBegin .. mEnd - 1 one at a time, any of them the first or the last
+// row.
+template <Route R>
+void singleRows(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t mBegin,
+                std::int32_t mEnd, std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
+  const auto row = [&](std::int32_t r) { return frame::rowAt(src, r, srcStride); };
+  forEachStrip(width, [&]<int E>(std::int32_t i) {
+    Horizontal up = horizontalOf<E>(row(mBegin > 0 ? mBegin - 1 : 1), i, width);
+    Horizontal mid = horizontalOf<E>(row(mBegin), i, width);
+    for (std::int32_t m = mBegin; m < mEnd; ++m) {
+      const Horizontal down = m + 1 < c.height ? horizontalOf<E>(row(m + 1), i, width) : up;
+      greyRow<R>(up, mid, down, isRedRow(m + c.p1), m != 0 && m != c.height - 1, c,
+                 frame::rowAt(dst, m, dstStride) + i);
+      up = mid;
+      mid = down;
+    }
+  });
+}
+
+// A block of eight rows m0 .. m0 + 7, all between the first and the last;
+// `firstRed` tells whether row m0 is a red row.
+template <Route R, bool FirstRed>
+void block(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t m0,
+           std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
+  const Row top = frame::rowAt(src, m0 - 1, srcStride);
+  std::uint8_t* const first = frame::rowAt(dst, m0, dstStride);
+  forEachStrip(width, [&]<int E>(std::int32_t i) {
+    Horizontal up = horizontalOf<E>(top, i, width);
+    Horizontal mid = horizontalOf<E>(top + srcStride, i, width);
+    PXL_UNROLL(8)
+    for (std::int32_t j = 0; j < blockRows; ++j) {
+      const Horizontal down =
+          horizontalOf<E>(top + static_cast<std::ptrdiff_t>(j + 2) * srcStride, i, width);
+      greyRow<R>(up, mid, down, FirstRed == ((j & 1) == 0), true, c,
+                 first + static_cast<std::ptrdiff_t>(j) * dstStride + i);
+      up = mid;
+      mid = down;
+    }
+  });
+}
+
+template <Route R>
 void greyscale(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
                std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
-  const auto row = [&](std::int32_t r) { return frame::rowAt(src, r, srcStride); };
-  for (std::int32_t m0 = 0; m0 < height; m0 += blockRows) {
-    const std::int32_t end = height - m0 > blockRows ? m0 + blockRows : height;
-    // Strips of 32 columns; a width that is no multiple of 32 ends with a
-    // strip overlapping the one before it.
-    for (std::int32_t i = 0;; i = std::min(i + 32, width - 32)) {
-      Horizontal up = horizontalOf(row(m0 > 0 ? m0 - 1 : 1), i, width);
-      Horizontal mid = horizontalOf(row(m0), i, width);
-      for (std::int32_t m = m0; m < end; ++m) {
-        const Horizontal down = m + 1 < height ? horizontalOf(row(m + 1), i, width) : up;
-        greyRow<Paired>(up, mid, down, m, c, frame::rowAt(dst, m, dstStride) + i);
-        up = mid;
-        mid = down;
-      }
-      if (i + 32 == width) break;
-    }
+  // Row 0, then blocks from row 1 while they end before the last row.
+  singleRows<R>(src, srcStride, width, 0, 1, dst, dstStride, c);
+  std::int32_t m = 1;
+  const bool firstRed = isRedRow(1 + c.p1);
+  for (; height - 1 - m >= blockRows; m += blockRows) {
+    if (firstRed) block<R, true>(src, srcStride, width, m, dst, dstStride, c);
+    else block<R, false>(src, srcStride, width, m, dst, dstStride, c);
   }
+  singleRows<R>(src, srcStride, width, m, height, dst, dstStride, c);
+}
+
+// Weight w on the bytes of one column parity (0 even, 1 odd), as the
+// signed byte multipliers of a multiply-add.
+__m256i onParity(std::int32_t w, int parity) {
+  const auto byte =
+      static_cast<std::uint16_t>(static_cast<std::uint8_t>(static_cast<std::int8_t>(w)));
+  return _mm256_set1_epi16(static_cast<short>(parity == 0 ? byte : byte << 8));
+}
+
+// The difference route's condition: WR and WB as signed bytes, WG - 256
+// too, and every partial sum within 16 bits (at most 128 * 255 either way).
+bool differenceFits(const Weights& w) {
+  return w.red <= 127 && w.blue <= 127 && w.red + w.blue <= 128 && w.green >= 128 &&
+         w.green <= 256;
 }
 
 void greyscaleFromMosaic(Row src, std::int32_t srcStride, std::int32_t width,
@@ -269,16 +380,31 @@ void greyscaleFromMosaic(Row src, std::int32_t srcStride, std::int32_t width,
                          std::uint8_t* dst, std::int32_t dstStride, std::uint32_t wr,
                          std::uint32_t wg, std::uint32_t wb) {
   const Weights w{wr, wg, wb};
-  const Call c{_mm256_set1_epi16(static_cast<short>(0xFF00)),
-               _mm256_set1_epi16(0x00FF),
+  const __m256i oddLanes = _mm256_set1_epi16(static_cast<short>(0xFF00));
+  const __m256i evenLanes = _mm256_set1_epi16(0x00FF);
+  // A red row (index 0) has its own colour at even columns when p0 is 1.
+  const bool redOwnEven = ownColourAtEvenColumns(0, p0);
+  const auto r = static_cast<std::int32_t>(wr), b = static_cast<std::int32_t>(wb);
+  const std::int32_t g = static_cast<std::int32_t>(wg) - 256;
+  const Call c{redOwnEven ? oddLanes : evenLanes,
+               redOwnEven ? evenLanes : oddLanes,
                _mm256_set1_epi16(static_cast<short>(wr | (wb << 8))),
                _mm256_set1_epi16(static_cast<short>(wg)),
+               {onParity(r, 0), onParity(r, 1)},
+               {onParity(b, 0), onParity(b, 1)},
+               {onParity(b, 0), onParity(b, 1)},
+               {onParity(r, 0), onParity(r, 1)},
+               {onParity(g, 0), onParity(g, 1)},
                w,
                p0,
                p1,
                height};
-  if (Steps256::redBluePairFits(w)) greyscale<true>(src, srcStride, width, height, dst, dstStride, c);
-  else greyscale<false>(src, srcStride, width, height, dst, dstStride, c);
+  if (differenceFits(w))
+    greyscale<Route::Difference>(src, srcStride, width, height, dst, dstStride, c);
+  else if (Steps256::redBluePairFits(w))
+    greyscale<Route::Paired>(src, srcStride, width, height, dst, dstStride, c);
+  else
+    greyscale<Route::General>(src, srcStride, width, height, dst, dstStride, c);
 }
 
 }  // namespace mosaic
