@@ -185,18 +185,29 @@ enum Ends : int { inner = 0, leftEnd = 1, rightEnd = 2 };
 
 // The first and the last column have one horizontal neighbour; their gap
 // copies it, which is the mean of that neighbour with itself. Strips at an
-// end of the row read through a copy with that neighbour on the outside.
+// end of the row build that neighbour row from the samples themselves
+// (shifted by one column, the one neighbour on the outside) and read
+// nothing outside the row.
 template <int E>
-PXL_ALWAYS_INLINE Horizontal horizontalOf(Row row, std::int32_t i, std::int32_t width) {
-  Row p = row + i;
-  alignas(32) std::uint8_t edge[64];
-  if constexpr (E != inner) {
-    edge[0] = (E & leftEnd) != 0 ? row[1] : row[i - 1];
-    std::memcpy(edge + 1, row + i, 32);
-    edge[33] = (E & rightEnd) != 0 ? row[width - 2] : row[i + 32];
-    p = edge + 1;
+PXL_ALWAYS_INLINE Horizontal horizontalOf(Row row, std::int32_t i) {
+  const Row p = row + i;
+  const __m256i v = Steps256::load32(p);
+  __m256i left, right;
+  if constexpr (E == inner) {
+    left = Steps256::load32(p - 1);
+    right = Steps256::load32(p + 1);
+  } else {
+    // v shifted up one column (column 0 zero) and down one (column 31 zero).
+    const __m256i up = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15);
+    const __m256i down = _mm256_alignr_epi8(_mm256_permute2x128_si256(v, v, 0x81), v, 1);
+    const __m256i column0 = _mm256_setr_epi64x(0xFF, 0, 0, 0);
+    const __m256i column31 = _mm256_setr_epi64x(0, 0, 0, static_cast<long long>(0xFF00000000000000ull));
+    left = (E & leftEnd) != 0 ? _mm256_or_si256(up, _mm256_and_si256(down, column0))
+                              : Steps256::load32(p - 1);
+    right = (E & rightEnd) != 0 ? _mm256_or_si256(down, _mm256_and_si256(up, column31))
+                                : Steps256::load32(p + 1);
   }
-  return {Steps256::load32(p), _mm256_avg_epu8(Steps256::load32(p - 1), Steps256::load32(p + 1))};
+  return {v, _mm256_avg_epu8(left, right)};
 }
 
 // Calls f.operator()<E>(i) for each strip of a row: 32 columns each, a
@@ -239,7 +250,7 @@ enum class Route {
 // rows' own colour sits at the columns where row m's own colour is a gap
 // (`gaps`), so the vertical means can be taken before sorting by colour:
 // the byte-wise mean commutes with picking lanes.
-template <Route R>
+template <Route R, int P0>
 PXL_ALWAYS_INLINE void greyRow(const Horizontal& up, const Horizontal& mid, const Horizontal& down,
                                bool red, bool blendGreen, const Call& c, std::uint8_t* out) {
   const __m256i gaps = red ? c.redGaps : c.blueGaps;
@@ -258,7 +269,7 @@ PXL_ALWAYS_INLINE void greyRow(const Horizontal& up, const Horizontal& mid, cons
     const __m256i gSample = blendGreen ? _mm256_avg_epu8(mid.between, samples) : mid.between;
     const __m256i gGap = blendGreen ? _mm256_avg_epu8(mid.sample, betweens) : mid.sample;
     // Index 0: the weights on even columns, 1: on odd columns.
-    const int gapParity = ownColourAtEvenColumns(red ? 0 : 1, c.p0) ? 1 : 0;
+    const int gapParity = ownColourAtEvenColumns(red ? 0 : 1, P0) ? 1 : 0;
     const __m256i* own = red ? c.redOwn : c.blueOwn;
     const __m256i* missing = red ? c.redMissing : c.blueMissing;
     const __m256i sampleSum =
@@ -307,16 +318,16 @@ constexpr std::int32_t blockRows = 8;
 
 // Rows mBegin .. mEnd - 1 one at a time, any of them the first or the last
 // row.
-template <Route R>
+template <Route R, int P0>
 void singleRows(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t mBegin,
                 std::int32_t mEnd, std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
   const auto row = [&](std::int32_t r) { return frame::rowAt(src, r, srcStride); };
   forEachStrip(width, [&]<int E>(std::int32_t i) {
-    Horizontal up = horizontalOf<E>(row(mBegin > 0 ? mBegin - 1 : 1), i, width);
-    Horizontal mid = horizontalOf<E>(row(mBegin), i, width);
+    Horizontal up = horizontalOf<E>(row(mBegin > 0 ? mBegin - 1 : 1), i);
+    Horizontal mid = horizontalOf<E>(row(mBegin), i);
     for (std::int32_t m = mBegin; m < mEnd; ++m) {
-      const Horizontal down = m + 1 < c.height ? horizontalOf<E>(row(m + 1), i, width) : up;
-      greyRow<R>(up, mid, down, isRedRow(m + c.p1), m != 0 && m != c.height - 1, c,
+      const Horizontal down = m + 1 < c.height ? horizontalOf<E>(row(m + 1), i) : up;
+      greyRow<R, P0>(up, mid, down, isRedRow(m + c.p1), m != 0 && m != c.height - 1, c,
                  frame::rowAt(dst, m, dstStride) + i);
       up = mid;
       mid = down;
@@ -326,19 +337,19 @@ void singleRows(Row src, std::int32_t srcStride, std::int32_t width, std::int32_
 
 // A block of eight rows m0 .. m0 + 7, all between the first and the last;
 // `firstRed` tells whether row m0 is a red row.
-template <Route R, bool FirstRed>
+template <Route R, int P0, bool FirstRed>
 void block(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t m0,
            std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
   const Row top = frame::rowAt(src, m0 - 1, srcStride);
   std::uint8_t* const first = frame::rowAt(dst, m0, dstStride);
   forEachStrip(width, [&]<int E>(std::int32_t i) {
-    Horizontal up = horizontalOf<E>(top, i, width);
-    Horizontal mid = horizontalOf<E>(top + srcStride, i, width);
+    Horizontal up = horizontalOf<E>(top, i);
+    Horizontal mid = horizontalOf<E>(top + srcStride, i);
     PXL_UNROLL(8)
     for (std::int32_t j = 0; j < blockRows; ++j) {
       const Horizontal down =
-          horizontalOf<E>(top + static_cast<std::ptrdiff_t>(j + 2) * srcStride, i, width);
-      greyRow<R>(up, mid, down, FirstRed == ((j & 1) == 0), true, c,
+          horizontalOf<E>(top + static_cast<std::ptrdiff_t>(j + 2) * srcStride, i);
+      greyRow<R, P0>(up, mid, down, FirstRed == ((j & 1) == 0), true, c,
                  first + static_cast<std::ptrdiff_t>(j) * dstStride + i);
       up = mid;
       mid = down;
@@ -346,18 +357,26 @@ void block(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t m0,
   });
 }
 
-template <Route R>
-void greyscale(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
+template <Route R, int P0>
+void rowsOf(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
                std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
   // Row 0, then blocks from row 1 while they end before the last row.
-  singleRows<R>(src, srcStride, width, 0, 1, dst, dstStride, c);
+  singleRows<R, P0>(src, srcStride, width, 0, 1, dst, dstStride, c);
   std::int32_t m = 1;
   const bool firstRed = isRedRow(1 + c.p1);
   for (; height - 1 - m >= blockRows; m += blockRows) {
-    if (firstRed) block<R, true>(src, srcStride, width, m, dst, dstStride, c);
-    else block<R, false>(src, srcStride, width, m, dst, dstStride, c);
+    if (firstRed) block<R, P0, true>(src, srcStride, width, m, dst, dstStride, c);
+    else block<R, P0, false>(src, srcStride, width, m, dst, dstStride, c);
   }
-  singleRows<R>(src, srcStride, width, m, height, dst, dstStride, c);
+  singleRows<R, P0>(src, srcStride, width, m, height, dst, dstStride, c);
+}
+
+// The column phase as a constant, so that every lane choice is one.
+template <Route R>
+void greyscale(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
+               std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
+  if (c.p0 == 1) rowsOf<R, 1>(src, srcStride, width, height, dst, dstStride, c);
+  else rowsOf<R, 0>(src, srcStride, width, height, dst, dstStride, c);
 }
 
 // Weight w on the bytes of one column parity (0 even, 1 odd), as the
