@@ -119,7 +119,9 @@ TEST_P(GreyscaleFromMosaicEquality, MatchesScalarReferenceAndTouchesOnlyItsRows)
   // row, two blocks and a part.
   for (const std::int32_t height : {2, 3, 4, 7, 8, 9, 16, 17, 21}) {
     for (const std::int32_t width : testedWidths()) {
-      if (width > 520 && height > 9) continue;
+      // Wide rows at a few heights only; 2048 (rows that share cache sets,
+      // taken in blocks of two) at all.
+      if (width > 520 && width != 2048 && height > 9) continue;
       for (std::int32_t type = 0; type < 4; ++type) {
         const auto at = (weightCase & 1) != 0 ? pxltest::GuardAt::Start : pxltest::GuardAt::End;
         const std::int32_t stride = width + ((weightCase & 2) != 0 ? 5 : 0);

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -166,7 +167,7 @@ struct Steps256 : Steps128 {
 
 // The greyscale demosaic in one pass (greyscaleFromMosaic), with no
 // scratch rows. The rows between the first and the last go in blocks of
-// eight, each block in strips of 32 columns: within a strip, each mosaic
+// eight (or two), each block in strips of 32 columns: within a strip, each mosaic
 // row's horizontal pass is computed once and kept in registers for the
 // output rows that use it. The first and the last row, and rows left
 // over after the blocks, take the same strips one row at a time.
@@ -314,8 +315,6 @@ PXL_ALWAYS_INLINE void greyRow(const Horizontal& up, const Horizontal& mid, cons
   }
 }
 
-constexpr std::int32_t blockRows = 8;
-
 // Rows mBegin .. mEnd - 1 one at a time, any of them the first or the last
 // row.
 template <Route R, int P0>
@@ -335,9 +334,9 @@ void singleRows(Row src, std::int32_t srcStride, std::int32_t width, std::int32_
   });
 }
 
-// A block of eight rows m0 .. m0 + 7, all between the first and the last;
-// `firstRed` tells whether row m0 is a red row.
-template <Route R, int P0, bool FirstRed>
+// A block of `Rows` rows m0 .. m0 + Rows - 1 (an even count), all between
+// the first and the last; `firstRed` tells whether row m0 is a red row.
+template <Route R, int P0, int Rows, bool FirstRed>
 void block(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t m0,
            std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
   const Row top = frame::rowAt(src, m0 - 1, srcStride);
@@ -346,7 +345,7 @@ void block(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t m0,
     Horizontal up = horizontalOf<E>(top, i);
     Horizontal mid = horizontalOf<E>(top + srcStride, i);
     PXL_UNROLL(8)
-    for (std::int32_t j = 0; j < blockRows; ++j) {
+    for (std::int32_t j = 0; j < Rows; ++j) {
       const Horizontal down =
           horizontalOf<E>(top + static_cast<std::ptrdiff_t>(j + 2) * srcStride, i);
       greyRow<R, P0>(up, mid, down, FirstRed == ((j & 1) == 0), true, c,
@@ -357,26 +356,50 @@ void block(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t m0,
   });
 }
 
-template <Route R, int P0>
+template <Route R, int P0, int Rows>
 void rowsOf(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
                std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
   // Row 0, then blocks from row 1 while they end before the last row.
   singleRows<R, P0>(src, srcStride, width, 0, 1, dst, dstStride, c);
   std::int32_t m = 1;
   const bool firstRed = isRedRow(1 + c.p1);
-  for (; height - 1 - m >= blockRows; m += blockRows) {
-    if (firstRed) block<R, P0, true>(src, srcStride, width, m, dst, dstStride, c);
-    else block<R, P0, false>(src, srcStride, width, m, dst, dstStride, c);
+  for (; height - 1 - m >= Rows; m += Rows) {
+    if (firstRed) block<R, P0, Rows, true>(src, srcStride, width, m, dst, dstStride, c);
+    else block<R, P0, Rows, false>(src, srcStride, width, m, dst, dstStride, c);
   }
   singleRows<R, P0>(src, srcStride, width, m, height, dst, dstStride, c);
 }
 
-// The column phase as a constant, so that every lane choice is one.
+// Whether `rows` rows `stride` bytes apart put more than `most` of their
+// cache lines at one column into one set of a 64-set first-level cache
+// (64-byte lines): a strip of a block keeps the lines of ten mosaic rows
+// and eight output rows in use at once, and with strides such as 4096
+// they all share one set and evict each other between strips.
+bool crowdsCacheSets(std::int32_t stride, int rows, int most) {
+  std::array<int, 64> inSet{};
+  for (int j = 0; j < rows; ++j) {
+    const auto line = static_cast<std::uint64_t>(static_cast<std::int64_t>(j) * stride) >> 6;
+    if (++inSet[line & 63] > most) return true;
+  }
+  return false;
+}
+
+// The column phase as a constant, so that every lane choice is one; blocks
+// of eight rows, or of two where eight would crowd the cache.
+template <Route R, int P0>
+void rowsIn(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
+            std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
+  if (crowdsCacheSets(srcStride, 10, 4) || crowdsCacheSets(dstStride, 8, 4))
+    rowsOf<R, P0, 2>(src, srcStride, width, height, dst, dstStride, c);
+  else
+    rowsOf<R, P0, 8>(src, srcStride, width, height, dst, dstStride, c);
+}
+
 template <Route R>
 void greyscale(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
                std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
-  if (c.p0 == 1) rowsOf<R, 1>(src, srcStride, width, height, dst, dstStride, c);
-  else rowsOf<R, 0>(src, srcStride, width, height, dst, dstStride, c);
+  if (c.p0 == 1) rowsIn<R, 1>(src, srcStride, width, height, dst, dstStride, c);
+  else rowsIn<R, 0>(src, srcStride, width, height, dst, dstStride, c);
 }
 
 // Weight w on the bytes of one column parity (0 even, 1 odd), as the
