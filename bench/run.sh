@@ -7,13 +7,22 @@
 #   bench/run.sh                     every conversion, size and path
 #   REPETITIONS=5 bench/run.sh       fewer repetitions (default 9)
 #   bench/run.sh --benchmark_filter=packed32   any Google Benchmark flag
+#   bench/run.sh yuv                 the YUV and RGB24 exports instead
+#                                    (beside libyuv and OpenCV)
 set -eu
 cd "$(dirname "$0")/.."
+family=bayer
+table=bench/table.py
+if [ "${1:-}" = yuv ]; then
+  shift
+  family=yuv
+  table=bench/yuv_table.py
+fi
 cmake --preset release >/dev/null
-cmake --build --preset release -j4 --target pxl_bayer_bench >/dev/null
-out=build/release/bench/bayer_bench.json
-build/release/bench/pxl_bayer_bench \
+cmake --build --preset release -j4 --target pxl_${family}_bench >/dev/null
+out=build/release/bench/${family}_bench.json
+build/release/bench/pxl_${family}_bench \
   --benchmark_repetitions="${REPETITIONS:-9}" \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
-python3 bench/table.py "$out"
+python3 "$table" "$out"
