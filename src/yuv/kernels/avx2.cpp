@@ -19,6 +19,22 @@ namespace pxl::yuv::kernels {
 
 namespace {
 
+// Byte shuffles that gather byte 3i + c of 48 bytes (three 16-byte
+// registers) into byte i: for each output c, one shuffle per input
+// register, bytes from elsewhere zeroed (index with the top bit set).
+struct UnitShuffles {
+  alignas(16) std::int8_t index[3][3][16];
+  constexpr UnitShuffles() : index{} {
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 16; ++i) {
+          const int source = 3 * i + c - 16 * r;
+          index[c][r][i] = static_cast<std::int8_t>(source >= 0 && source < 16 ? source : -128);
+        }
+  }
+};
+constexpr UnitShuffles kUnitShuffles{};
+
 struct Ops256 {
   using V = __m256i;
   static constexpr int kLanes = 2;
@@ -61,6 +77,27 @@ struct Ops256 {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, b)));
   }
   static constexpr std::uint32_t kAllBytes = 0xFFFFFFFFu;
+
+
+  PXL_ALWAYS_INLINE static V gather(V a, V b, V c, int unitByte) {
+    const auto mask = [unitByte](int r) {
+      return fromLane(_mm_load_si128(
+          reinterpret_cast<const __m128i*>(kUnitShuffles.index[unitByte][r])));
+    };
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_shuffle_epi8(a, mask(0)), _mm256_shuffle_epi8(b, mask(1))),
+        _mm256_shuffle_epi8(c, mask(2)));
+  }
+
+  // 48 bytes of sixteen 3-byte units per lane split into the units' first,
+  // second and third bytes.
+  PXL_ALWAYS_INLINE static void splitUnits(const std::uint8_t* p, std::ptrdiff_t laneBytes,
+                                           V& first, V& second, V& third) {
+    const V a = load(p, laneBytes), b = load(p + 16, laneBytes), c = load(p + 32, laneBytes);
+    first = gather(a, b, c, 0);
+    second = gather(a, b, c, 1);
+    third = gather(a, b, c, 2);
+  }
 
   PXL_ALWAYS_INLINE static V fromLane(__m128i v) { return _mm256_broadcastsi128_si256(v); }
   PXL_ALWAYS_INLINE static V zero() { return _mm256_setzero_si256(); }

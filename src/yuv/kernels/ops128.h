@@ -41,6 +41,26 @@ struct Ops128 {
   }
   static constexpr std::uint32_t kAllBytes = 0xFFFFu;
 
+  // 48 bytes of sixteen 3-byte units split into the units' first, second
+  // and third bytes: four interleaving steps take byte 3i + c to byte i of
+  // register c.
+  PXL_ALWAYS_INLINE static void splitUnits(const std::uint8_t* p, std::ptrdiff_t laneBytes,
+                                           V& first, V& second, V& third) {
+    V a = load(p, laneBytes), b = load(p + 16, laneBytes), c = load(p + 32, laneBytes);
+    for (int step = 0; step < 4; ++step) {
+      // The byte halves (0, 3), (1, 4), (2, 5) of a, b, c interleaved.
+      const V na = _mm_unpacklo_epi8(a, _mm_unpackhi_epi64(b, b));
+      const V nb = _mm_unpacklo_epi8(_mm_unpackhi_epi64(a, a), c);
+      const V nc = _mm_unpacklo_epi8(b, _mm_unpackhi_epi64(c, c));
+      a = na;
+      b = nb;
+      c = nc;
+    }
+    first = a;
+    second = b;
+    third = c;
+  }
+
   PXL_ALWAYS_INLINE static V fromLane(__m128i v) { return v; }
   PXL_ALWAYS_INLINE static V zero() { return _mm_setzero_si128(); }
   PXL_ALWAYS_INLINE static V set8(int x) { return _mm_set1_epi8(static_cast<char>(x)); }

@@ -37,31 +37,16 @@ struct SimdRows {
   using V = typename O::V;
   static constexpr int L = O::kLanes;
 
-  // 48 bytes of sixteen 3-byte units split into the units' first, second
-  // and third bytes: four interleaving steps take byte 3i + c to byte i of
-  // register c.
+  // 48 bytes of sixteen 3-byte units per lane (lane k's at p + k *
+  // laneBytes) split into the units' first, second and third bytes: byte
+  // 3i + c to byte i of register c.
   struct Units {
     V first, second, third;
   };
-
-  // One step: the byte halves (0, 3), (1, 4), (2, 5) of a, b, c interleaved.
-  PXL_ALWAYS_INLINE static void interleaveHalves(V& a, V& b, V& c) {
-    const V na = O::unpackLo8(a, O::unpackHi64(b, b));
-    const V nb = O::unpackLo8(O::unpackHi64(a, a), c);
-    const V nc = O::unpackLo8(b, O::unpackHi64(c, c));
-    a = na;
-    b = nb;
-    c = nc;
-  }
-
-  // Lane k splits the 48 bytes at p + k * laneBytes.
   PXL_ALWAYS_INLINE static Units splitUnits(const std::uint8_t* p, std::ptrdiff_t laneBytes) {
-    V a = O::load(p, laneBytes), b = O::load(p + 16, laneBytes), c = O::load(p + 32, laneBytes);
-    interleaveHalves(a, b, c);
-    interleaveHalves(a, b, c);
-    interleaveHalves(a, b, c);
-    interleaveHalves(a, b, c);
-    return {a, b, c};
+    Units u;
+    O::splitUnits(p, laneBytes, u.first, u.second, u.third);
+    return u;
   }
 
   // Bytes 0 .. 7 or 8 .. 15 of each lane widened to 16-bit lanes.
