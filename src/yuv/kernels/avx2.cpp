@@ -53,16 +53,9 @@ struct Ops256 {
     return _mm256_setr_epi32(static_cast<int>(word(p)), 0, 0, 0,
                              static_cast<int>(word(p + laneBytes)), 0, 0, 0);
   }
-  // The low 8 bytes of lane k to p + k * laneStride.
-  PXL_ALWAYS_INLINE static void storeLow8(std::uint8_t* p, std::ptrdiff_t laneStride, V v) {
-    if (laneStride == 8) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                       _mm256_castsi256_si128(_mm256_permute4x64_epi64(v, 0x08)));
-    } else {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(p + laneStride),
-                       _mm256_extracti128_si256(v, 1));
-    }
+  // Bytes 0 .. 7 of lane k to p + 8k, bytes 8 .. 15 to p + 16 + 8k.
+  PXL_ALWAYS_INLINE static void storeHalves(std::uint8_t* p, V v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute4x64_epi64(v, 0xD8));
   }
   PXL_ALWAYS_INLINE static void store16(std::uint8_t* p, std::ptrdiff_t laneStride, V v) {
     if (laneStride == 16) {

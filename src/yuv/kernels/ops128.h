@@ -27,9 +27,10 @@ struct Ops128 {
   PXL_ALWAYS_INLINE static V low32(const std::uint8_t* p, std::ptrdiff_t, Word word) {
     return _mm_cvtsi32_si128(static_cast<int>(word(p)));
   }
-  // The low 8 bytes of lane k to p + k * laneStride.
-  PXL_ALWAYS_INLINE static void storeLow8(std::uint8_t* p, std::ptrdiff_t, V v) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+  // Bytes 0 .. 7 of lane k to p + 8k, bytes 8 .. 15 to p + 8 * (kLanes + k):
+  // with one lane, the 16 bytes in order.
+  PXL_ALWAYS_INLINE static void storeHalves(std::uint8_t* p, V v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
   }
   // The 16 bytes of lane k to p + k * laneStride.
   PXL_ALWAYS_INLINE static void store16(std::uint8_t* p, std::ptrdiff_t, V v) {

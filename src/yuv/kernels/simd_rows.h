@@ -162,7 +162,7 @@ struct SimdRows {
   // block repeat them.
   using LaneScales = std::array<const ChromaCoefficients*, 4>;
 
-  // The matrix sums of eight pixels per lane in 32-bit lanes, each
+  // The matrix sums of sixteen pixels per lane in 32-bit lanes, each
   // channel's shifted sum saturated to a byte by packing. The sums are the
   // scalar formula's 32-bit integers: every coefficient and every chroma
   // value (at most 4 * 255) fits 16 bits, so each product comes out of one
@@ -187,23 +187,33 @@ struct SimdRows {
       offset_[2] = O::set32(m.blueOffset);
     }
 
-    // Pixels n .. n + 7 of each lane's block, lane k's at n + k * laneStride:
-    // lumas in eight 16-bit lanes, chromas of the first four in `chromaLow`
-    // and of the last four in `chromaHigh`, one 32-bit lane u + (v << 16)
-    // per pixel.
-    PXL_ALWAYS_INLINE void store(PlaneRows out, std::ptrdiff_t n, std::ptrdiff_t laneStride,
-                                 V lumas, V chromaLow, V chromaHigh) const {
-      const V lumaLow = O::madd16(O::unpackLo16(lumas, O::zero()), luma_);
-      const V lumaHigh = O::madd16(O::unpackHi16(lumas, O::zero()), luma_);
-      std::uint8_t* const planes[3] = {out.red, out.green, out.blue};
+    // Sixteen pixels per lane in two halves of eight, A then B: lumas in
+    // eight 16-bit lanes, chromas of a half's first four pixels in
+    // `chromaLow` and of its last four in `chromaHigh`, one 32-bit lane
+    // u + (v << 16) per pixel. Returns the red, green and blue bytes, the
+    // 16 of each lane in pixel order (A's eight, then B's).
+    struct Half {
+      V lumas, chromaLow, chromaHigh;
+    };
+    struct PlaneBytes {
+      V plane[3];  // red, green, blue
+    };
+    PXL_ALWAYS_INLINE PlaneBytes sixteen(const Half& a, const Half& b) const {
+      const V lumaA[2] = {O::madd16(O::unpackLo16(a.lumas, O::zero()), luma_),
+                          O::madd16(O::unpackHi16(a.lumas, O::zero()), luma_)};
+      const V lumaB[2] = {O::madd16(O::unpackLo16(b.lumas, O::zero()), luma_),
+                          O::madd16(O::unpackHi16(b.lumas, O::zero()), luma_)};
+      PlaneBytes bytes;
       for (int c = 0; c < 3; ++c) {
-        const V low = O::add32(O::add32(lumaLow, offset_[c]), O::madd16(chromaLow, chroma_[c]));
-        const V high =
-            O::add32(O::add32(lumaHigh, offset_[c]), O::madd16(chromaHigh, chroma_[c]));
-        const V q = O::packs32(O::template srai32<kFractionBits>(low),
-                               O::template srai32<kFractionBits>(high));
-        O::storeLow8(planes[c] + n, laneStride, O::packus16(q, q));
+        const auto shifted = [this, c](V lumaTerm, V chroma) {
+          return O::template srai32<kFractionBits>(
+              O::add32(O::add32(lumaTerm, offset_[c]), O::madd16(chroma, chroma_[c])));
+        };
+        const V qa = O::packs32(shifted(lumaA[0], a.chromaLow), shifted(lumaA[1], a.chromaHigh));
+        const V qb = O::packs32(shifted(lumaB[0], b.chromaLow), shifted(lumaB[1], b.chromaHigh));
+        bytes.plane[c] = O::packus16(qa, qb);
       }
+      return bytes;
     }
 
    private:
@@ -212,21 +222,31 @@ struct SimdRows {
     V offset_[3];
   };
 
-  // UYVY: 4 interpolated pairs per lane, pixels 2k + 1 .. 2k + 8, pair then
-  // single. A lane reads bytes 4k .. 4k + 19; pair k + 3 < pairs puts byte
-  // 4k + 20 within the row.
+  // UYVY: 8 interpolated pairs per lane, pixels 2k + 1 .. 2k + 16, pair
+  // then single. A step's half A is groups k .. k + 4L - 1 (4 per lane,
+  // lane j's from group k + 4j), half B the 4L groups after them; the
+  // halves' bytes go to pixels 2k + 1 + 8j and 2k + 1 + 8L + 8j
+  // (storeHalves). A step reads bytes 4k .. 4k + 32L + 3; pair k + 8L - 1 <
+  // pairs puts byte 4k + 32L + 4 within the row.
+  PXL_ALWAYS_INLINE static typename PixelBlock::Half uyvyHalf(const std::uint8_t* group) {
+    const V lowBytes = O::set16(0x00ff);
+    const V chroma = O::andBits(O::load(group, 16), lowBytes);    // groups k .. k + 3
+    const V next = O::andBits(O::load(group + 4, 16), lowBytes);  // k + 1 .. k + 4
+    const V sums = O::add16(chroma, next);
+    return {O::template srli16<8>(O::load(group + 2, 16)), O::unpackLo32(sums, next),
+            O::unpackHi32(sums, next)};
+  }
+
   static std::ptrdiff_t uyvyPairs(std::ptrdiff_t k, std::ptrdiff_t pairs, const std::uint8_t* s,
                                   const ColourMatrix& m, PlaneRows out) {
-    if (k + 4 * L > pairs) return k;
+    if (k + 8 * L > pairs) return k;
     const PixelBlock block(m, {&m.pair, &m.single, &m.pair, &m.single});
-    const V lowBytes = O::set16(0x00ff);
-    for (; k + 4 * L <= pairs; k += 4 * L) {
+    std::uint8_t* const planes[3] = {out.red, out.green, out.blue};
+    for (; k + 8 * L <= pairs; k += 8 * L) {
       const std::uint8_t* group = s + 4 * k;
-      const V chroma = O::andBits(O::load(group, 16), lowBytes);    // groups k .. k + 3
-      const V next = O::andBits(O::load(group + 4, 16), lowBytes);  // k + 1 .. k + 4
-      const V sums = O::add16(chroma, next);
-      block.store(out, 2 * k + 1, 8, O::template srli16<8>(O::load(group + 2, 16)),
-                  O::unpackLo32(sums, next), O::unpackHi32(sums, next));
+      const auto bytes = block.sixteen(uyvyHalf(group), uyvyHalf(group + 16 * L));
+      for (int c = 0; c < 3; ++c)
+        O::storeHalves(planes[c] + 2 * k + 1, bytes.plane[c]);
     }
     return k;
   }
@@ -242,8 +262,11 @@ struct SimdRows {
     // Transposed: each group's four pixels side by side.
     const V a = O::unpackLo32(own, first), b = O::unpackLo32(second, third);
     const V c = O::unpackHi32(own, first), d = O::unpackHi32(second, third);
-    block.store(out, n, 32, widenLow(lumas), O::unpackLo64(a, b), O::unpackHi64(a, b));
-    block.store(out, n + 8, 32, widenHigh(lumas), O::unpackLo64(c, d), O::unpackHi64(c, d));
+    const auto bytes = block.sixteen({widenLow(lumas), O::unpackLo64(a, b), O::unpackHi64(a, b)},
+                                     {widenHigh(lumas), O::unpackLo64(c, d), O::unpackHi64(c, d)});
+    O::store16(out.red + n, 32, bytes.plane[0]);
+    O::store16(out.green + n, 32, bytes.plane[1]);
+    O::store16(out.blue + n, 32, bytes.plane[2]);
   }
 
   // Bytes eight UYYVYY groups read: their 48 and the U and V of the group
@@ -310,9 +333,12 @@ struct SimdRows {
       // U and V side by side: 16-bit pairs (u, v), one 32-bit lane a pixel.
       const V chroma0 = O::unpackLo8(units.first, units.third);
       const V chroma1 = O::unpackHi8(units.first, units.third);
-      block.store(out, i, 16, widenLow(units.second), widenLow(chroma0), widenHigh(chroma0));
-      block.store(out, i + 8, 16, widenHigh(units.second), widenLow(chroma1),
-                  widenHigh(chroma1));
+      const auto bytes =
+          block.sixteen({widenLow(units.second), widenLow(chroma0), widenHigh(chroma0)},
+                        {widenHigh(units.second), widenLow(chroma1), widenHigh(chroma1)});
+      O::store16(out.red + i, 16, bytes.plane[0]);
+      O::store16(out.green + i, 16, bytes.plane[1]);
+      O::store16(out.blue + i, 16, bytes.plane[2]);
     }
     return i;
   }
