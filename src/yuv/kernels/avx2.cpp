@@ -128,9 +128,88 @@ struct Ops256 {
   PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm256_packus_epi16(a, b); }
 };
 
+// The AVX2 rows: the shared SIMD rows, with UYVY to planes replaced by a
+// form that needs byte multiply-adds (SSSE3) and word blends (SSE4.1).
+struct Avx2Rows : SimdRows<Ops256> {
+  using V = __m256i;
+
+  // Red, green and blue sums of eight pixels per lane, times 8 in 32-bit
+  // lanes, for one chroma scale: per channel the luma term, the offset
+  // times 8 and a multiply-add of (8u, 8v) pairs.
+  struct Scaled {
+    V offset[3];  // 8 * offset per channel
+    V chroma[3];  // per channel (factor of U, factor of V), 16-bit pairs
+    Scaled(const ColourMatrix& m, const ChromaCoefficients& c) noexcept
+        : offset{_mm256_set1_epi32(8 * m.redOffset), _mm256_set1_epi32(8 * m.greenOffset),
+                 _mm256_set1_epi32(8 * m.blueOffset)},
+          chroma{pair(0, c.redFromV), pair(c.greenFromU, c.greenFromV), pair(c.blueFromU, 0)} {}
+    static V pair(std::int32_t low, std::int32_t high) {
+      return _mm256_set1_epi32(static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(static_cast<std::uint16_t>(low)) |
+          static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16));
+    }
+    PXL_ALWAYS_INLINE V sum(int channel, V lumaTerm, V chroma8) const {
+      return _mm256_add_epi32(_mm256_add_epi32(lumaTerm, offset[channel]),
+                              _mm256_madd_epi16(chroma8, this->chroma[channel]));
+    }
+  };
+
+  // Sixteen pixels 2k + 1 .. 2k + 16 from the 32 bytes of groups k ..
+  // k + 7 and the 32 bytes 4 further on, lane j on groups k + 4j ..
+  // k + 4j + 3. Byte multiply-adds with the weights (0, 8) and (8, 0) take
+  // each 2-byte pair to 8 * its luma or 8 * its chroma. In 32-bit lane j
+  // of the first load's chroma lies group k + j (U, V), of the second's
+  // group k + j + 1: their sum is the chroma of odd pixel 2(k + j) + 1
+  // (scale 2), the second alone that of even pixel 2(k + j) + 2 (scale 1).
+  // Every sum is 8 times the scalar one, so its top 16 bits are the
+  // scalar sum shifted by 13 (it fits 16 bits signed, and 8 times it fits
+  // 32); the odd pixels' words and the even pixels' are blended into pixel
+  // order and left for a saturating pack.
+  PXL_ALWAYS_INLINE static void uyvySixteen(const std::uint8_t* group, const Scaled& pair,
+                                            const Scaled& single, V lumaOdd, V lumaEven,
+                                            V words[3]) {
+    const V takeLuma = _mm256_set1_epi16(0x0800);   // bytes (0, 8)
+    const V takeChroma = _mm256_set1_epi16(0x0008); // bytes (8, 0)
+    const V here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group));
+    const V ahead = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group + 4));
+    const V oddLumas = _mm256_madd_epi16(_mm256_maddubs_epi16(here, takeLuma), lumaOdd);
+    const V evenLumas = _mm256_madd_epi16(_mm256_maddubs_epi16(ahead, takeLuma), lumaEven);
+    const V next = _mm256_maddubs_epi16(ahead, takeChroma);
+    const V sums = _mm256_add_epi16(_mm256_maddubs_epi16(here, takeChroma), next);
+    for (int c = 0; c < 3; ++c) {
+      const V odd = pair.sum(c, oddLumas, sums);
+      const V even = single.sum(c, evenLumas, next);
+      words[c] = _mm256_blend_epi16(_mm256_srli_epi32(odd, 16), even, 0xAA);
+    }
+  }
+
+  // 16 interpolated pairs per step, pixels 2k + 1 .. 2k + 32. A step reads
+  // bytes 4k .. 4k + 67; pair k + 15 < pairs puts byte 4k + 68 within the
+  // row.
+  static std::ptrdiff_t uyvyPairs(std::ptrdiff_t k, std::ptrdiff_t pairs, const std::uint8_t* s,
+                                  const ColourMatrix& m, PlaneRows out) {
+    if (k + 16 > pairs) return k;
+    const Scaled pair(m, m.pair), single(m, m.single);
+    const V lumaOdd = Scaled::pair(0, m.luma);   // (8y, 8y') -> 8 * luma * y'
+    const V lumaEven = Scaled::pair(m.luma, 0);  // -> 8 * luma * y
+    std::uint8_t* const planes[3] = {out.red, out.green, out.blue};
+    Steps steps(k, pairs, 16);
+    for (; steps.more(); steps.next()) {
+      const std::uint8_t* group = s + 4 * steps.at();
+      V first[3], second[3];
+      uyvySixteen(group, pair, single, lumaOdd, lumaEven, first);
+      uyvySixteen(group + 32, pair, single, lumaOdd, lumaEven, second);
+      for (int c = 0; c < 3; ++c)
+        Ops256::storeHalves(planes[c] + 2 * steps.at() + 1,
+                            _mm256_packus_epi16(first[c], second[c]));
+    }
+    return steps.reached();
+  }
+};
+
 }  // namespace
 
-const KernelTable avx2Kernels = SimdKernels<Ops256, Ops128>::table();
+const KernelTable avx2Kernels = SimdKernels<Ops256, Ops128, Avx2Rows>::table();
 
 }  // namespace pxl::yuv::kernels
 

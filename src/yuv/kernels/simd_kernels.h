@@ -1,6 +1,8 @@
 // The kernels of one SIMD variant: each row runs in steps of the wide
 // vector set W while they fit, then of the narrow set N (the same set
 // where a variant has one width), and the scalar reference rows finish it.
+// A variant whose instruction set has a faster form of some rows passes
+// its own WideRows, derived from SimdRows<W>, that replaces them.
 // Internal linkage: each kernel file builds its own with its own flags.
 #pragma once
 
@@ -14,9 +16,9 @@
 namespace pxl::yuv::kernels {
 namespace {
 
-template <typename W, typename N>
+template <typename W, typename N, typename WideRows = SimdRows<W>>
 struct SimdKernels {
-  using Wide = SimdRows<W>;
+  using Wide = WideRows;
   using Narrow = SimdRows<N>;
 
   static void uyvyToGreyscale(const std::uint8_t* s, std::int32_t width, std::uint8_t* d,

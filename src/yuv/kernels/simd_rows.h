@@ -2,9 +2,11 @@
 // vector operations O (Ops128, Ops256). Each operation works within 16-byte
 // lanes, and lane k of a vector holds its own block of the row (block k of
 // a step), so a step of O converts O::kLanes blocks side by side. A row
-// runs in steps while whole blocks fit, and the scalar reference rows
-// (scalar_rows.h) finish it from the first pixel no step reached: no byte
-// at or beyond `width` is read, no pixel beyond the row is written.
+// runs in steps while whole steps fit, the last one moved back to end with
+// the row (Steps), and the scalar reference rows (scalar_rows.h) finish
+// what no step can reach: rows shorter than a step, and the pixels a
+// format leaves to its own rules. No byte at or beyond `width` is read, no
+// pixel beyond the row is written.
 //
 // Bytes are those of the scalar reference:
 // - the luma table is the arithmetic of luma_arithmetic.h (the driver has
@@ -31,6 +33,36 @@
 
 namespace pxl::yuv::kernels {
 namespace {
+
+// The steps of a row: start, start + step, ... while a whole step fits,
+// the last one moved back so that it ends at `count` when a part of a step
+// remains (it converts a few pixels again, to the same bytes, and reads
+// and writes nothing a whole step at count - step would not). A row too
+// short for one step runs none.
+class Steps {
+ public:
+  Steps(std::ptrdiff_t start, std::ptrdiff_t count, std::ptrdiff_t step) noexcept
+      : at_(start), count_(count), step_(step), more_(start + step <= count) {
+    reached_ = more_ ? count : start;
+  }
+  bool more() const noexcept { return more_; }
+  std::ptrdiff_t at() const noexcept { return at_; }
+  void next() noexcept {
+    if (at_ + step_ >= count_) {
+      more_ = false;
+      return;
+    }
+    at_ += step_;
+    if (at_ + step_ > count_) at_ = count_ - step_;
+  }
+  // The first index no step reached: count, or start when none ran.
+  std::ptrdiff_t reached() const noexcept { return reached_; }
+
+ private:
+  std::ptrdiff_t at_, count_, step_;
+  bool more_;
+  std::ptrdiff_t reached_;
+};
 
 template <typename O>
 struct SimdRows {
@@ -70,34 +102,39 @@ struct SimdRows {
   static std::ptrdiff_t uyvyToGreyscale(std::ptrdiff_t k, const std::uint8_t* s,
                                         std::int32_t width, std::uint8_t* d) {
     const std::ptrdiff_t pixels = uyvyPixels(width);
-    for (; k + 16 * L <= pixels; k += 16 * L) {
-      const std::uint8_t* p = s + 2 * k;
+    Steps steps(k, pixels, 16 * L);
+    for (; steps.more(); steps.next()) {
+      const std::ptrdiff_t at = steps.at();
+      const std::uint8_t* p = s + 2 * at;
       const V a = O::template srli16<8>(O::load(p, 32));
       const V b = O::template srli16<8>(O::load(p + 16, 32));
-      O::store16(d + k, 16, O::packus16(luma(a), luma(b)));
+      O::store16(d + at, 16, O::packus16(luma(a), luma(b)));
     }
-    return k;
+    return steps.reached();
   }
 
   // 16 three-byte units (32 pixels) per lane; returns the next unit.
   static std::ptrdiff_t uyyvyyToGreyscale(std::ptrdiff_t g, const std::uint8_t* s,
                                           std::int32_t width, std::uint8_t* d) {
     const std::ptrdiff_t units = width / 3;
-    for (; g + 16 * L <= units; g += 16 * L) {
-      const Units u = splitUnits(s + 3 * g, 48);
-      O::store16(d + 2 * g, 32, lumaBytes(O::unpackLo8(u.second, u.third)));
-      O::store16(d + 2 * g + 16, 32, lumaBytes(O::unpackHi8(u.second, u.third)));
+    Steps steps(g, units, 16 * L);
+    for (; steps.more(); steps.next()) {
+      const std::ptrdiff_t at = steps.at();
+      const Units u = splitUnits(s + 3 * at, 48);
+      O::store16(d + 2 * at, 32, lumaBytes(O::unpackLo8(u.second, u.third)));
+      O::store16(d + 2 * at + 16, 32, lumaBytes(O::unpackHi8(u.second, u.third)));
     }
-    return g;
+    return steps.reached();
   }
 
   // 16 pixels (48 bytes) per lane.
   static std::ptrdiff_t uyvToGreyscale(std::ptrdiff_t i, const std::uint8_t* s,
                                        std::int32_t width, std::uint8_t* d) {
     const std::ptrdiff_t pixels = threeBytePixels(width);
-    for (; i + 16 * L <= pixels; i += 16 * L)
-      O::store16(d + i, 16, lumaBytes(splitUnits(s + 3 * i, 48).second));
-    return i;
+    Steps steps(i, pixels, 16 * L);
+    for (; steps.more(); steps.next())
+      O::store16(d + steps.at(), 16, lumaBytes(splitUnits(s + 3 * steps.at(), 48).second));
+    return steps.reached();
   }
 
   // ---- Greyscale from RGB24 -------------------------------------------------
@@ -130,8 +167,10 @@ struct SimdRows {
     const FixedWeights w(weights);
     const V ones = O::set8(1);
     const V margin = O::set32(2 * kFixedMargin);
-    for (; i + 16 * L <= pixels; i += 16 * L) {
-      const Units u = splitUnits(s + 3 * i, 48);
+    Steps steps(i, pixels, 16 * L);
+    for (; steps.more(); steps.next()) {
+      const std::ptrdiff_t at = steps.at();
+      const Units u = splitUnits(s + 3 * at, 48);
       const V rg[2] = {O::unpackLo8(u.first, u.second), O::unpackHi8(u.first, u.second)};
       const V b1[2] = {O::unpackLo8(u.third, ones), O::unpackHi8(u.third, ones)};
       V below[4], above[4];
@@ -145,15 +184,15 @@ struct SimdRows {
       }
       const V lo = O::packus16(O::packs32(below[0], below[1]), O::packs32(below[2], below[3]));
       const V hi = O::packus16(O::packs32(above[0], above[1]), O::packs32(above[2], above[3]));
-      O::store16(d + i, 16, lo);
+      O::store16(d + at, 16, lo);
       std::uint32_t undecided = ~O::equalBytes(lo, hi) & O::kAllBytes;
       while (undecided != 0) {
         const int j = __builtin_ctz(undecided);
         undecided &= undecided - 1;
-        d[i + j] = weightedPixel(s + 3 * (i + j), weights);
+        d[at + j] = weightedPixel(s + 3 * (at + j), weights);
       }
     }
-    return i;
+    return steps.reached();
   }
 
   // ---- Planes -----------------------------------------------------------------
@@ -242,13 +281,14 @@ struct SimdRows {
     if (k + 8 * L > pairs) return k;
     const PixelBlock block(m, {&m.pair, &m.single, &m.pair, &m.single});
     std::uint8_t* const planes[3] = {out.red, out.green, out.blue};
-    for (; k + 8 * L <= pairs; k += 8 * L) {
-      const std::uint8_t* group = s + 4 * k;
+    Steps steps(k, pairs, 8 * L);
+    for (; steps.more(); steps.next()) {
+      const std::uint8_t* group = s + 4 * steps.at();
       const auto bytes = block.sixteen(uyvyHalf(group), uyvyHalf(group + 16 * L));
       for (int c = 0; c < 3; ++c)
-        O::storeHalves(planes[c] + 2 * k + 1, bytes.plane[c]);
+        O::storeHalves(planes[c] + 2 * steps.at() + 1, bytes.plane[c]);
     }
-    return k;
+    return steps.reached();
   }
 
   // Four UYYVYY groups' chroma (32-bit lanes u + (v << 16)) blended toward
@@ -296,8 +336,10 @@ struct SimdRows {
                                      PlaneRows out) {
     if (k + 8 * L > blended) return k;
     const PixelBlock block(m, {&m.single, &m.quad, &m.quad, &m.quad});
-    for (; k + 8 * L <= blended; k += 8 * L) eightGroups(block, out, 4 * k, s + 6 * k);
-    return k;
+    Steps steps(k, blended, 8 * L);
+    for (; steps.more(); steps.next())
+      eightGroups(block, out, 4 * steps.at(), s + 6 * steps.at());
+    return steps.reached();
   }
 
   // The last 1 to 7 blended groups as one more step on a copy of the bytes
@@ -328,32 +370,36 @@ struct SimdRows {
     const std::ptrdiff_t pixels = threeBytePixels(width);
     if (i + 16 * L > pixels) return i;
     const PixelBlock block(m, {&m.single, &m.single, &m.single, &m.single});
-    for (; i + 16 * L <= pixels; i += 16 * L) {
-      const Units units = splitUnits(s + 3 * i, 48);  // U, Y, V
+    Steps steps(i, pixels, 16 * L);
+    for (; steps.more(); steps.next()) {
+      const std::ptrdiff_t at = steps.at();
+      const Units units = splitUnits(s + 3 * at, 48);  // U, Y, V
       // U and V side by side: 16-bit pairs (u, v), one 32-bit lane a pixel.
       const V chroma0 = O::unpackLo8(units.first, units.third);
       const V chroma1 = O::unpackHi8(units.first, units.third);
       const auto bytes =
           block.sixteen({widenLow(units.second), widenLow(chroma0), widenHigh(chroma0)},
                         {widenHigh(units.second), widenLow(chroma1), widenHigh(chroma1)});
-      O::store16(out.red + i, 16, bytes.plane[0]);
-      O::store16(out.green + i, 16, bytes.plane[1]);
-      O::store16(out.blue + i, 16, bytes.plane[2]);
+      O::store16(out.red + at, 16, bytes.plane[0]);
+      O::store16(out.green + at, 16, bytes.plane[1]);
+      O::store16(out.blue + at, 16, bytes.plane[2]);
     }
-    return i;
+    return steps.reached();
   }
 
   // RGB24: 16 pixels (48 bytes) per lane.
   static std::ptrdiff_t rgb24ToPlanes(std::ptrdiff_t i, const std::uint8_t* s,
                                       std::int32_t width, PlaneRows out) {
     const std::ptrdiff_t pixels = threeBytePixels(width);
-    for (; i + 16 * L <= pixels; i += 16 * L) {
-      const Units units = splitUnits(s + 3 * i, 48);
-      O::store16(out.red + i, 16, units.first);
-      O::store16(out.green + i, 16, units.second);
-      O::store16(out.blue + i, 16, units.third);
+    Steps steps(i, pixels, 16 * L);
+    for (; steps.more(); steps.next()) {
+      const std::ptrdiff_t at = steps.at();
+      const Units units = splitUnits(s + 3 * at, 48);
+      O::store16(out.red + at, 16, units.first);
+      O::store16(out.green + at, 16, units.second);
+      O::store16(out.blue + at, 16, units.third);
     }
-    return i;
+    return steps.reached();
   }
 };
 
