@@ -35,6 +35,32 @@ struct UnitShuffles {
 };
 constexpr UnitShuffles kUnitShuffles{};
 
+// UYV byte shuffles: quarter q of a lane, pixels 4q .. 4q + 3 of 16, is
+// loaded from byte offset[q] of the lane's 48 and shuffled into (luma, 0)
+// and (u, v) 16-bit pairs, one 32-bit lane a pixel. The last quarter loads
+// 4 bytes early, so that no load passes the 48 bytes.
+struct UyvShuffles {
+  int offset[4];
+  alignas(16) std::int8_t luma[4][16];
+  alignas(16) std::int8_t chroma[4][16];
+  constexpr UyvShuffles() : offset{}, luma{}, chroma{} {
+    for (int q = 0; q < 4; ++q) {
+      offset[q] = q < 3 ? 12 * q : 32;
+      for (int p = 0; p < 4; ++p) {
+        const int u = 12 * q - offset[q] + 3 * p;  // the pixel's U within the load
+        const std::int8_t lumaBytes[4] = {static_cast<std::int8_t>(u + 1), -1, -1, -1};
+        const std::int8_t chromaBytes[4] = {static_cast<std::int8_t>(u), -1,
+                                            static_cast<std::int8_t>(u + 2), -1};
+        for (int b = 0; b < 4; ++b) {
+          luma[q][4 * p + b] = lumaBytes[b];
+          chroma[q][4 * p + b] = chromaBytes[b];
+        }
+      }
+    }
+  }
+};
+constexpr UyvShuffles kUyvShuffles{};
+
 struct Ops256 {
   using V = __m256i;
   static constexpr int kLanes = 2;
@@ -202,6 +228,35 @@ struct Avx2Rows : SimdRows<Ops256> {
       for (int c = 0; c < 3; ++c)
         Ops256::storeHalves(planes[c] + 2 * steps.at() + 1,
                             _mm256_packus_epi16(first[c], second[c]));
+    }
+    return steps.reached();
+  }
+
+  PXL_ALWAYS_INLINE static V shuffle(const std::int8_t (&index)[16]) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(index)));
+  }
+
+  // UYV: 32 pixels per step, 16 per lane (lane 1 on the 48 bytes after
+  // lane 0's), each quarter of a lane shuffled from one load straight into
+  // its (luma, 0) and (u, v) pairs (kUyvShuffles).
+  static std::ptrdiff_t uyvToPlanes(std::ptrdiff_t i, const std::uint8_t* s, std::int32_t width,
+                                    const ColourMatrix& m, PlaneRows out) {
+    const std::ptrdiff_t pixels = threeBytePixels(width);
+    if (i + 32 > pixels) return i;
+    const PixelBlock block(m, {&m.single, &m.single, &m.single, &m.single});
+    Steps steps(i, pixels, 32);
+    for (; steps.more(); steps.next()) {
+      const std::ptrdiff_t at = steps.at();
+      V lumaPairs[4], chroma[4];
+      for (int q = 0; q < 4; ++q) {
+        const V bytes = Ops256::load(s + 3 * at + kUyvShuffles.offset[q], 48);
+        lumaPairs[q] = _mm256_shuffle_epi8(bytes, shuffle(kUyvShuffles.luma[q]));
+        chroma[q] = _mm256_shuffle_epi8(bytes, shuffle(kUyvShuffles.chroma[q]));
+      }
+      const auto planes = block.fromPairs(lumaPairs, chroma);
+      Ops256::store16(out.red + at, 16, planes.plane[0]);
+      Ops256::store16(out.green + at, 16, planes.plane[1]);
+      Ops256::store16(out.blue + at, 16, planes.plane[2]);
     }
     return steps.reached();
   }

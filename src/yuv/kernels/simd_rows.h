@@ -238,19 +238,25 @@ struct SimdRows {
       V plane[3];  // red, green, blue
     };
     PXL_ALWAYS_INLINE PlaneBytes sixteen(const Half& a, const Half& b) const {
-      const V lumaA[2] = {O::madd16(O::unpackLo16(a.lumas, O::zero()), luma_),
-                          O::madd16(O::unpackHi16(a.lumas, O::zero()), luma_)};
-      const V lumaB[2] = {O::madd16(O::unpackLo16(b.lumas, O::zero()), luma_),
-                          O::madd16(O::unpackHi16(b.lumas, O::zero()), luma_)};
+      const V lumaPairs[4] = {O::unpackLo16(a.lumas, O::zero()), O::unpackHi16(a.lumas, O::zero()),
+                              O::unpackLo16(b.lumas, O::zero()), O::unpackHi16(b.lumas, O::zero())};
+      const V chroma[4] = {a.chromaLow, a.chromaHigh, b.chromaLow, b.chromaHigh};
+      return fromPairs(lumaPairs, chroma);
+    }
+
+    // The same from the sixteen pixels' (luma, 0) and (u, v) 16-bit pairs,
+    // one 32-bit lane a pixel, four pixels a register, in pixel order.
+    PXL_ALWAYS_INLINE PlaneBytes fromPairs(const V (&lumaPairs)[4], const V (&chroma)[4]) const {
+      V lumaTerm[4];
+      for (int q = 0; q < 4; ++q) lumaTerm[q] = O::madd16(lumaPairs[q], luma_);
       PlaneBytes bytes;
       for (int c = 0; c < 3; ++c) {
-        const auto shifted = [this, c](V lumaTerm, V chroma) {
-          return O::template srai32<kFractionBits>(
-              O::add32(O::add32(lumaTerm, offset_[c]), O::madd16(chroma, chroma_[c])));
-        };
-        const V qa = O::packs32(shifted(lumaA[0], a.chromaLow), shifted(lumaA[1], a.chromaHigh));
-        const V qb = O::packs32(shifted(lumaB[0], b.chromaLow), shifted(lumaB[1], b.chromaHigh));
-        bytes.plane[c] = O::packus16(qa, qb);
+        V shifted[4];
+        for (int q = 0; q < 4; ++q)
+          shifted[q] = O::template srai32<kFractionBits>(O::add32(
+              O::add32(lumaTerm[q], offset_[c]), O::madd16(chroma[q], chroma_[c])));
+        bytes.plane[c] = O::packus16(O::packs32(shifted[0], shifted[1]),
+                                     O::packs32(shifted[2], shifted[3]));
       }
       return bytes;
     }
