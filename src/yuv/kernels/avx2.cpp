@@ -35,31 +35,31 @@ struct UnitShuffles {
 };
 constexpr UnitShuffles kUnitShuffles{};
 
-// UYV byte shuffles: quarter q of a lane, pixels 4q .. 4q + 3 of 16, is
-// loaded from byte offset[q] of the lane's 48 and shuffled into (luma, 0)
-// and (u, v) 16-bit pairs, one 32-bit lane a pixel. The last quarter loads
-// 4 bytes early, so that no load passes the 48 bytes.
-struct UyvShuffles {
-  int offset[4];
-  alignas(16) std::int8_t luma[4][16];
-  alignas(16) std::int8_t chroma[4][16];
-  constexpr UyvShuffles() : offset{}, luma{}, chroma{} {
-    for (int q = 0; q < 4; ++q) {
-      offset[q] = q < 3 ? 12 * q : 32;
-      for (int p = 0; p < 4; ++p) {
-        const int u = 12 * q - offset[q] + 3 * p;  // the pixel's U within the load
-        const std::int8_t lumaBytes[4] = {static_cast<std::int8_t>(u + 1), -1, -1, -1};
-        const std::int8_t chromaBytes[4] = {static_cast<std::int8_t>(u), -1,
-                                            static_cast<std::int8_t>(u + 2), -1};
+// Byte shuffles for rows of 3-byte pixels (UYV, RGB24): quarter q of a
+// lane's 16 pixels, pixels 4q .. 4q + 3, is loaded from byte kQuarterLoad[q]
+// of the lane's 48 bytes and shuffled into one 32-bit lane per pixel. The
+// last quarter loads 4 bytes early, so that no load passes the 48 bytes.
+constexpr int kQuarterLoad[4] = {0, 12, 24, 32};
+
+// Per quarter, the shuffle putting bytes `pattern` of each pixel (0, 1, 2;
+// -1 for a zero) into the four bytes of its 32-bit lane.
+struct QuarterShuffles {
+  alignas(16) std::int8_t index[4][16];
+  constexpr QuarterShuffles(int b0, int b1, int b2, int b3) : index{} {
+    const int pattern[4] = {b0, b1, b2, b3};
+    for (int q = 0; q < 4; ++q)
+      for (int p = 0; p < 4; ++p)
         for (int b = 0; b < 4; ++b) {
-          luma[q][4 * p + b] = lumaBytes[b];
-          chroma[q][4 * p + b] = chromaBytes[b];
+          const int pixel = 12 * q - kQuarterLoad[q] + 3 * p;  // its first byte in the load
+          index[q][4 * p + b] =
+              static_cast<std::int8_t>(pattern[b] < 0 ? -1 : pixel + pattern[b]);
         }
-      }
-    }
   }
 };
-constexpr UyvShuffles kUyvShuffles{};
+constexpr QuarterShuffles kUyvLuma(1, -1, -1, -1);    // (Y, 0) 16-bit pairs
+constexpr QuarterShuffles kUyvChroma(0, -1, 2, -1);   // (U, V)
+constexpr QuarterShuffles kRgbRedGreen(0, -1, 1, -1); // (R, G)
+constexpr QuarterShuffles kRgbBlue(2, -1, -1, -1);    // (B, 0)
 
 struct Ops256 {
   using V = __m256i;
@@ -238,7 +238,7 @@ struct Avx2Rows : SimdRows<Ops256> {
 
   // UYV: 32 pixels per step, 16 per lane (lane 1 on the 48 bytes after
   // lane 0's), each quarter of a lane shuffled from one load straight into
-  // its (luma, 0) and (u, v) pairs (kUyvShuffles).
+  // its (luma, 0) and (u, v) pairs.
   static std::ptrdiff_t uyvToPlanes(std::ptrdiff_t i, const std::uint8_t* s, std::int32_t width,
                                     const ColourMatrix& m, PlaneRows out) {
     const std::ptrdiff_t pixels = threeBytePixels(width);
@@ -249,14 +249,51 @@ struct Avx2Rows : SimdRows<Ops256> {
       const std::ptrdiff_t at = steps.at();
       V lumaPairs[4], chroma[4];
       for (int q = 0; q < 4; ++q) {
-        const V bytes = Ops256::load(s + 3 * at + kUyvShuffles.offset[q], 48);
-        lumaPairs[q] = _mm256_shuffle_epi8(bytes, shuffle(kUyvShuffles.luma[q]));
-        chroma[q] = _mm256_shuffle_epi8(bytes, shuffle(kUyvShuffles.chroma[q]));
+        const V bytes = Ops256::load(s + 3 * at + kQuarterLoad[q], 48);
+        lumaPairs[q] = _mm256_shuffle_epi8(bytes, shuffle(kUyvLuma.index[q]));
+        chroma[q] = _mm256_shuffle_epi8(bytes, shuffle(kUyvChroma.index[q]));
       }
       const auto planes = block.fromPairs(lumaPairs, chroma);
       Ops256::store16(out.red + at, 16, planes.plane[0]);
       Ops256::store16(out.green + at, 16, planes.plane[1]);
       Ops256::store16(out.blue + at, 16, planes.plane[2]);
+    }
+    return steps.reached();
+  }
+
+  // RGB24 greyscale with fixed weights, as in SimdRows, 32 pixels per step:
+  // each quarter of a lane shuffled from one load straight into its (R, G)
+  // and (B, 1) pairs.
+  static std::ptrdiff_t rgb24ToGreyscale(std::ptrdiff_t i, const std::uint8_t* s,
+                                         std::int32_t width, std::uint8_t* d,
+                                         const GreyWeights& weights) {
+    const std::ptrdiff_t pixels = threeBytePixels(width);
+    const FixedWeights w(weights);
+    const V one = _mm256_set1_epi32(1 << 16);
+    const V margin = _mm256_set1_epi32(2 * kFixedMargin);
+    Steps steps(i, pixels, 32);
+    for (; steps.more(); steps.next()) {
+      const std::ptrdiff_t at = steps.at();
+      V below[4], above[4];
+      for (int q = 0; q < 4; ++q) {
+        const V bytes = Ops256::load(s + 3 * at + kQuarterLoad[q], 48);
+        const V rg = _mm256_shuffle_epi8(bytes, shuffle(kRgbRedGreen.index[q]));
+        const V b1 = _mm256_or_si256(_mm256_shuffle_epi8(bytes, shuffle(kRgbBlue.index[q])), one);
+        const V sum = fixedSum(rg, b1, w);
+        below[q] = _mm256_srai_epi32(sum, kFixedBits);
+        above[q] = _mm256_srai_epi32(_mm256_add_epi32(sum, margin), kFixedBits);
+      }
+      const V lo = _mm256_packus_epi16(_mm256_packs_epi32(below[0], below[1]),
+                                       _mm256_packs_epi32(below[2], below[3]));
+      const V hi = _mm256_packus_epi16(_mm256_packs_epi32(above[0], above[1]),
+                                       _mm256_packs_epi32(above[2], above[3]));
+      Ops256::store16(d + at, 16, lo);
+      std::uint32_t undecided = ~Ops256::equalBytes(lo, hi);
+      while (undecided != 0) {
+        const int j = std::countr_zero(undecided);
+        undecided &= undecided - 1;
+        d[at + j] = weightedPixel(s + 3 * (at + j), weights);
+      }
     }
     return steps.reached();
   }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -187,7 +188,7 @@ struct SimdRows {
       O::store16(d + at, 16, lo);
       std::uint32_t undecided = ~O::equalBytes(lo, hi) & O::kAllBytes;
       while (undecided != 0) {
-        const int j = __builtin_ctz(undecided);
+        const int j = std::countr_zero(undecided);
         undecided &= undecided - 1;
         d[at + j] = weightedPixel(s + 3 * (at + j), weights);
       }
