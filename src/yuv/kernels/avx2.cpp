@@ -61,6 +61,35 @@ constexpr QuarterShuffles kUyvChroma(0, -1, 2, -1);   // (U, V)
 constexpr QuarterShuffles kRgbRedGreen(0, -1, 1, -1); // (R, G)
 constexpr QuarterShuffles kRgbBlue(2, -1, -1, -1);    // (B, 0)
 
+// Byte shuffles for four UYYVYY groups (24 bytes) from two loads, bytes
+// 0 .. 15 and 12 .. 27 of them; each result is the OR of both shuffles.
+// own: the groups' (U, V) 16-bit pairs; next: those of the four groups
+// after the first; lumas: the 16 luma bytes in order.
+struct UyyvyyShuffles {
+  alignas(16) std::int8_t own[2][16], next[2][16], lumas[2][16];
+  constexpr UyyvyyShuffles() : own{}, next{}, lumas{} {
+    for (int load = 0; load < 2; ++load)
+      for (int i = 0; i < 16; ++i) own[load][i] = next[load][i] = lumas[load][i] = -1;
+    // A byte of the four groups (or of the fifth group's chroma) from the
+    // first load when it lies there, else from the second.
+    const auto put = [](std::int8_t (&shuffle)[2][16], int at, int byte) {
+      const int load = byte < 16 ? 0 : 1;
+      shuffle[load][at] = static_cast<std::int8_t>(byte - 12 * load);
+    };
+    for (int g = 0; g < 4; ++g) {
+      put(own, 4 * g, 6 * g);
+      put(own, 4 * g + 2, 6 * g + 3);
+      put(next, 4 * g, 6 * g + 6);
+      put(next, 4 * g + 2, 6 * g + 9);
+      put(lumas, 4 * g, 6 * g + 1);
+      put(lumas, 4 * g + 1, 6 * g + 2);
+      put(lumas, 4 * g + 2, 6 * g + 4);
+      put(lumas, 4 * g + 3, 6 * g + 5);
+    }
+  }
+};
+constexpr UyyvyyShuffles kUyyvyy{};
+
 struct Ops256 {
   using V = __m256i;
   static constexpr int kLanes = 2;
@@ -257,6 +286,29 @@ struct Avx2Rows : SimdRows<Ops256> {
       Ops256::store16(out.red + at, 16, planes.plane[0]);
       Ops256::store16(out.green + at, 16, planes.plane[1]);
       Ops256::store16(out.blue + at, 16, planes.plane[2]);
+    }
+    return steps.reached();
+  }
+
+  // UYYVYY: 8 blended groups per step, lane j on groups k + 4j .. k + 4j + 3
+  // (pixels 4k + 16j .. 4k + 16j + 15), each lane's chroma and lumas
+  // shuffled from two loads. A step reads bytes 6k .. 6k + 51, as the
+  // shared rows' step of eight groups does.
+  static std::ptrdiff_t uyyvyyGroups(std::ptrdiff_t k, std::ptrdiff_t blended,
+                                     const std::uint8_t* s, const ColourMatrix& m,
+                                     PlaneRows out) {
+    if (k + 8 > blended) return k;
+    const PixelBlock block(m, {&m.single, &m.quad, &m.quad, &m.quad});
+    const auto gather = [](V first, V second, const std::int8_t (&index)[2][16]) {
+      return _mm256_or_si256(_mm256_shuffle_epi8(first, shuffle(index[0])),
+                             _mm256_shuffle_epi8(second, shuffle(index[1])));
+    };
+    Steps steps(k, blended, 8);
+    for (; steps.more(); steps.next()) {
+      const std::uint8_t* group = s + 6 * steps.at();
+      const V first = Ops256::load(group, 24), second = Ops256::load(group + 12, 24);
+      blendFour(block, out, 4 * steps.at(), gather(first, second, kUyyvyy.own),
+                gather(first, second, kUyyvyy.next), gather(first, second, kUyyvyy.lumas), 16);
     }
     return steps.reached();
   }

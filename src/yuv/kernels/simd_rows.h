@@ -299,9 +299,11 @@ struct SimdRows {
   }
 
   // Four UYYVYY groups' chroma (32-bit lanes u + (v << 16)) blended toward
-  // the next four groups' chroma, with their 16 lumas: pixels n .. n + 15.
+  // the next four groups' chroma, with their 16 lumas: pixels n .. n + 15
+  // of each lane's block, lane k's at n + k * laneStride.
   PXL_ALWAYS_INLINE static void blendFour(const PixelBlock& block, PlaneRows out,
-                                          std::ptrdiff_t n, V own, V next, V lumas) {
+                                          std::ptrdiff_t n, V own, V next, V lumas,
+                                          std::ptrdiff_t laneStride = 32) {
     const V both = O::add16(own, next);
     const V first = O::add16(both, O::add16(own, own));     // 3:1
     const V second = O::add16(both, both);                  // 2:2
@@ -311,9 +313,9 @@ struct SimdRows {
     const V c = O::unpackHi32(own, first), d = O::unpackHi32(second, third);
     const auto bytes = block.sixteen({widenLow(lumas), O::unpackLo64(a, b), O::unpackHi64(a, b)},
                                      {widenHigh(lumas), O::unpackLo64(c, d), O::unpackHi64(c, d)});
-    O::store16(out.red + n, 32, bytes.plane[0]);
-    O::store16(out.green + n, 32, bytes.plane[1]);
-    O::store16(out.blue + n, 32, bytes.plane[2]);
+    O::store16(out.red + n, laneStride, bytes.plane[0]);
+    O::store16(out.green + n, laneStride, bytes.plane[1]);
+    O::store16(out.blue + n, laneStride, bytes.plane[2]);
   }
 
   // Bytes eight UYYVYY groups read: their 48 and the U and V of the group
