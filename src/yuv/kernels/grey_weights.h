@@ -63,7 +63,7 @@ inline GreyWeights makeGreyWeights(double red, double green, double blue) noexce
   return w;
 }
 
-// One pixel in doubles, in the specified order. Built with contraction of
+// One pixel in doubles, in the documented order. Built with contraction of
 // floating-point expressions off, so no compiler fuses these products into
 // multiply-adds.
 inline std::uint8_t weightedPixel(const std::uint8_t* p, const GreyWeights& w) noexcept {
