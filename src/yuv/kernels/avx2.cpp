@@ -340,7 +340,7 @@ struct Avx2Rows : SimdRows<Ops256> {
       const V hi = _mm256_packus_epi16(_mm256_packs_epi32(above[0], above[1]),
                                        _mm256_packs_epi32(above[2], above[3]));
       Ops256::store16(d + at, 16, lo);
-      std::uint32_t undecided = ~Ops256::equalBytes(lo, hi);
+      std::uint32_t undecided = ~Ops256::equalBytes(lo, hi) & Ops256::kAllBytes;
       while (undecided != 0) {
         const int j = std::countr_zero(undecided);
         undecided &= undecided - 1;
