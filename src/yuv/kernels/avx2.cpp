@@ -335,17 +335,7 @@ struct Avx2Rows : SimdRows<Ops256> {
         below[q] = _mm256_srai_epi32(sum, kFixedBits);
         above[q] = _mm256_srai_epi32(_mm256_add_epi32(sum, margin), kFixedBits);
       }
-      const V lo = _mm256_packus_epi16(_mm256_packs_epi32(below[0], below[1]),
-                                       _mm256_packs_epi32(below[2], below[3]));
-      const V hi = _mm256_packus_epi16(_mm256_packs_epi32(above[0], above[1]),
-                                       _mm256_packs_epi32(above[2], above[3]));
-      Ops256::store16(d + at, 16, lo);
-      std::uint32_t undecided = ~Ops256::equalBytes(lo, hi) & Ops256::kAllBytes;
-      while (undecided != 0) {
-        const int j = std::countr_zero(undecided);
-        undecided &= undecided - 1;
-        d[at + j] = weightedPixel(s + 3 * (at + j), weights);
-      }
+      storeGrey(s, d, at, below, above, weights);
     }
     return steps.reached();
   }

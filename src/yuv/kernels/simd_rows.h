@@ -183,17 +183,28 @@ struct SimdRows {
         above[2 * h] = O::template srai32<kFixedBits>(O::add32(sumLow, margin));
         above[2 * h + 1] = O::template srai32<kFixedBits>(O::add32(sumHigh, margin));
       }
-      const V lo = O::packus16(O::packs32(below[0], below[1]), O::packs32(below[2], below[3]));
-      const V hi = O::packus16(O::packs32(above[0], above[1]), O::packs32(above[2], above[3]));
-      O::store16(d + at, 16, lo);
-      std::uint32_t undecided = ~O::equalBytes(lo, hi) & O::kAllBytes;
-      while (undecided != 0) {
-        const int j = std::countr_zero(undecided);
-        undecided &= undecided - 1;
-        d[at + j] = weightedPixel(s + 3 * (at + j), weights);
-      }
+      storeGrey(s, d, at, below, above, weights);
     }
     return steps.reached();
+  }
+
+  // Sixteen pixels per lane (lanes 16 pixels apart) from their two bounds,
+  // (S - kFixedMargin) >> kFixedBits and (S + kFixedMargin) >> kFixedBits,
+  // four pixels a register in pixel order: each limited to a byte, the
+  // lower ones stored at d + at, and every pixel whose bounds differ
+  // recomputed in doubles.
+  PXL_ALWAYS_INLINE static void storeGrey(const std::uint8_t* s, std::uint8_t* d,
+                                          std::ptrdiff_t at, const V (&below)[4],
+                                          const V (&above)[4], const GreyWeights& weights) {
+    const V lo = O::packus16(O::packs32(below[0], below[1]), O::packs32(below[2], below[3]));
+    const V hi = O::packus16(O::packs32(above[0], above[1]), O::packs32(above[2], above[3]));
+    O::store16(d + at, 16, lo);
+    std::uint32_t undecided = ~O::equalBytes(lo, hi) & O::kAllBytes;
+    while (undecided != 0) {
+      const int j = std::countr_zero(undecided);
+      undecided &= undecided - 1;
+      d[at + j] = weightedPixel(s + 3 * (at + j), weights);
+    }
   }
 
   // ---- Planes -----------------------------------------------------------------
