@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "guarded_buffer.h"
+#include "processor.h"
 #include "random_bytes.h"
 #include "yuv/colour_matrix.h"
 #include "yuv/kernels/kernels.h"
@@ -35,11 +36,7 @@ using pxl::yuv::kernels::Variant;
 
 // What the processor itself can run, independent of PXLRT_CPU_MASK.
 bool processorRuns(const Variant& v) {
-#if PXL_ARCH_X86_64
-  if ((v.requiredFlags & RT_CPU_AVX2) != 0 && !__builtin_cpu_supports("avx2")) return false;
-#endif
-  (void)v;
-  return true;
+  return (v.requiredFlags & RT_CPU_AVX2) == 0 || pxltest::processorHasAvx2();
 }
 
 // Per-call inputs the kernels take, built as the exports build them.
