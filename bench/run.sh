@@ -7,13 +7,17 @@
 #   bench/run.sh                     every conversion, size and path
 #   REPETITIONS=5 bench/run.sh       fewer repetitions (default 9)
 #   bench/run.sh --benchmark_filter=packed32   any Google Benchmark flag
+#   bench/run.sh whitebalance        the white-balanced RGBI exports instead
 #   bench/run.sh yuv                 the YUV and RGB24 exports instead
 #                                    (beside libyuv and OpenCV)
 set -eu
 cd "$(dirname "$0")/.."
 family=bayer
 table=bench/table.py
-if [ "${1:-}" = yuv ]; then
+if [ "${1:-}" = whitebalance ]; then
+  shift
+  family=whitebalance
+elif [ "${1:-}" = yuv ]; then
   shift
   family=yuv
   table=bench/yuv_table.py

@@ -4,6 +4,7 @@
 // Without the packed-integer flag the Bayer drivers still decline, as
 // always; the YUV and RGB24 exports run the scalar kernels on every call.
 #include "bayer/kernels/kernels.h"
+#include "whitebalance/kernels/kernels.h"
 
 namespace pxl::bayer::kernels {
 
@@ -13,6 +14,14 @@ const KernelTable* kernelsFor(const rt_CpuFeatures& features) noexcept {
 }
 
 }  // namespace pxl::bayer::kernels
+
+namespace pxl::whitebalance::kernels {
+
+// The white-balanced conversions have no decline: their rows run through
+// the scalar reference whatever the record holds.
+const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
+
+}  // namespace pxl::whitebalance::kernels
 
 #include "yuv/kernels/kernels.h"
 
