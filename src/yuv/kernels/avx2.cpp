@@ -21,14 +21,15 @@ namespace {
 
 // Byte shuffles that gather byte 3i + c of 48 bytes (three 16-byte
 // registers) into byte i: for each output c, one shuffle per input
-// register, bytes from elsewhere zeroed (index with the top bit set).
+// register, bytes from elsewhere zeroed (index with the top bit set). Every
+// shuffle index of this file is 32 bytes, the same 16 for both lanes.
 struct UnitShuffles {
-  alignas(16) std::int8_t index[3][3][16];
+  alignas(32) std::int8_t index[3][3][32];
   constexpr UnitShuffles() : index{} {
     for (int c = 0; c < 3; ++c)
       for (int r = 0; r < 3; ++r)
-        for (int i = 0; i < 16; ++i) {
-          const int source = 3 * i + c - 16 * r;
+        for (int i = 0; i < 32; ++i) {
+          const int source = 3 * (i % 16) + c - 16 * r;
           index[c][r][i] = static_cast<std::int8_t>(source >= 0 && source < 16 ? source : -128);
         }
   }
@@ -44,20 +45,20 @@ constexpr int kQuarterLoad[4] = {0, 12, 24, 32};
 // Per quarter, the shuffle putting bytes `pattern` of each pixel (0, 1, 2;
 // -1 for a zero) into the four bytes of its 32-bit lane.
 struct QuarterShuffles {
-  alignas(16) std::int8_t index[4][16];
+  alignas(32) std::int8_t index[4][32];
   constexpr QuarterShuffles(int b0, int b1, int b2, int b3) : index{} {
     const int pattern[4] = {b0, b1, b2, b3};
     for (int q = 0; q < 4; ++q)
       for (int p = 0; p < 4; ++p)
         for (int b = 0; b < 4; ++b) {
           const int pixel = 12 * q - kQuarterLoad[q] + 3 * p;  // its first byte in the load
-          index[q][4 * p + b] =
+          index[q][4 * p + b] = index[q][16 + 4 * p + b] =
               static_cast<std::int8_t>(pattern[b] < 0 ? -1 : pixel + pattern[b]);
         }
   }
 };
-constexpr QuarterShuffles kUyvLuma(1, -1, -1, -1);    // (Y, 0) 16-bit pairs
-constexpr QuarterShuffles kUyvChroma(0, -1, 2, -1);   // (U, V)
+constexpr QuarterShuffles kUyvLumaU(1, -1, 0, -1);   // (Y, U) 16-bit pairs
+constexpr QuarterShuffles kUyvLumaV(1, -1, 2, -1);   // (Y, V)
 constexpr QuarterShuffles kRgbRedGreen(0, -1, 1, -1); // (R, G)
 constexpr QuarterShuffles kRgbBlue(2, -1, -1, -1);    // (B, 0)
 
@@ -66,15 +67,15 @@ constexpr QuarterShuffles kRgbBlue(2, -1, -1, -1);    // (B, 0)
 // own: the groups' (U, V) 16-bit pairs; next: those of the four groups
 // after the first; lumas: the 16 luma bytes in order.
 struct UyyvyyShuffles {
-  alignas(16) std::int8_t own[2][16], next[2][16], lumas[2][16];
+  alignas(32) std::int8_t own[2][32], next[2][32], lumas[2][32];
   constexpr UyyvyyShuffles() : own{}, next{}, lumas{} {
     for (int load = 0; load < 2; ++load)
-      for (int i = 0; i < 16; ++i) own[load][i] = next[load][i] = lumas[load][i] = -1;
+      for (int i = 0; i < 32; ++i) own[load][i] = next[load][i] = lumas[load][i] = -1;
     // A byte of the four groups (or of the fifth group's chroma) from the
-    // first load when it lies there, else from the second.
-    const auto put = [](std::int8_t (&shuffle)[2][16], int at, int byte) {
+    // first load when it lies there, else from the second; both lanes alike.
+    const auto put = [](std::int8_t (&shuffle)[2][32], int at, int byte) {
       const int load = byte < 16 ? 0 : 1;
-      shuffle[load][at] = static_cast<std::int8_t>(byte - 12 * load);
+      shuffle[load][at] = shuffle[load][16 + at] = static_cast<std::int8_t>(byte - 12 * load);
     };
     for (int g = 0; g < 4; ++g) {
       put(own, 4 * g, 6 * g);
@@ -129,8 +130,7 @@ struct Ops256 {
 
   PXL_ALWAYS_INLINE static V gather(V a, V b, V c, int unitByte) {
     const auto mask = [unitByte](int r) {
-      return fromLane(_mm_load_si128(
-          reinterpret_cast<const __m128i*>(kUnitShuffles.index[unitByte][r])));
+      return _mm256_load_si256(reinterpret_cast<const __m256i*>(kUnitShuffles.index[unitByte][r]));
     };
     return _mm256_or_si256(
         _mm256_or_si256(_mm256_shuffle_epi8(a, mask(0)), _mm256_shuffle_epi8(b, mask(1))),
@@ -261,31 +261,58 @@ struct Avx2Rows : SimdRows<Ops256> {
     return steps.reached();
   }
 
-  PXL_ALWAYS_INLINE static V shuffle(const std::int8_t (&index)[16]) {
-    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(index)));
+  // A shuffle index of 32 bytes, the same 16 for both lanes, read where
+  // it is used (an operand in memory rather than a register kept or a
+  // broadcast per step).
+  PXL_ALWAYS_INLINE static V shuffle(const std::int8_t (&index)[32]) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(index));
   }
 
   // UYV: 32 pixels per step, 16 per lane (lane 1 on the 48 bytes after
   // lane 0's), each quarter of a lane shuffled from one load straight into
-  // its (luma, 0) and (u, v) pairs.
+  // its (luma, u) and (luma, v) pairs. One multiply-add of a pair gives the
+  // luma product with the one chroma product of red (v) or blue (u); green
+  // adds its v product from a second one. The sums are the scalar
+  // formula's 32-bit integers, only added in another order.
   static std::ptrdiff_t uyvToPlanes(std::ptrdiff_t i, const std::uint8_t* s, std::int32_t width,
                                     const ColourMatrix& m, PlaneRows out) {
     const std::ptrdiff_t pixels = threeBytePixels(width);
     if (i + 32 > pixels) return i;
-    const PixelBlock block(m, {&m.single, &m.single, &m.single, &m.single});
+    const ChromaCoefficients& c = m.single;
+    const V redFactors = Scaled::pair(m.luma, c.redFromV);
+    const V greenFactors = Scaled::pair(m.luma, c.greenFromU);
+    const V greenFromV = Scaled::pair(0, c.greenFromV);
+    const V blueFactors = Scaled::pair(m.luma, c.blueFromU);
+    const V offset[3] = {_mm256_set1_epi32(m.redOffset), _mm256_set1_epi32(m.greenOffset),
+                         _mm256_set1_epi32(m.blueOffset)};
+    std::uint8_t* const planes[3] = {out.red, out.green, out.blue};
     Steps steps(i, pixels, 32);
     for (; steps.more(); steps.next()) {
       const std::ptrdiff_t at = steps.at();
-      V lumaPairs[4], chroma[4];
-      for (int q = 0; q < 4; ++q) {
-        const V bytes = Ops256::load(s + 3 * at + kQuarterLoad[q], 48);
-        lumaPairs[q] = _mm256_shuffle_epi8(bytes, shuffle(kUyvLuma.index[q]));
-        chroma[q] = _mm256_shuffle_epi8(bytes, shuffle(kUyvChroma.index[q]));
+      // Per channel the words of quarters 0, 1 and then of 2, 3, packed
+      // as soon as both are done, so that few sums are live at once.
+      V words[2][3];
+      for (int h = 0; h < 2; ++h) {
+        V shifted[2][3];
+        for (int half = 0; half < 2; ++half) {
+          const int q = 2 * h + half;
+          const V bytes = Ops256::load(s + 3 * at + kQuarterLoad[q], 48);
+          const V lumaU = _mm256_shuffle_epi8(bytes, shuffle(kUyvLumaU.index[q]));
+          const V lumaV = _mm256_shuffle_epi8(bytes, shuffle(kUyvLumaV.index[q]));
+          const V sums[3] = {
+              _mm256_madd_epi16(lumaV, redFactors),
+              _mm256_add_epi32(_mm256_madd_epi16(lumaU, greenFactors),
+                               _mm256_madd_epi16(lumaV, greenFromV)),
+              _mm256_madd_epi16(lumaU, blueFactors)};
+          for (int ch = 0; ch < 3; ++ch)
+            shifted[half][ch] =
+                _mm256_srai_epi32(_mm256_add_epi32(sums[ch], offset[ch]), kFractionBits);
+        }
+        for (int ch = 0; ch < 3; ++ch)
+          words[h][ch] = _mm256_packs_epi32(shifted[0][ch], shifted[1][ch]);
       }
-      const auto planes = block.fromPairs(lumaPairs, chroma);
-      Ops256::store16(out.red + at, 16, planes.plane[0]);
-      Ops256::store16(out.green + at, 16, planes.plane[1]);
-      Ops256::store16(out.blue + at, 16, planes.plane[2]);
+      for (int ch = 0; ch < 3; ++ch)
+        Ops256::store16(planes[ch] + at, 16, _mm256_packus_epi16(words[0][ch], words[1][ch]));
     }
     return steps.reached();
   }
@@ -299,7 +326,7 @@ struct Avx2Rows : SimdRows<Ops256> {
                                      PlaneRows out) {
     if (k + 8 > blended) return k;
     const PixelBlock block(m, {&m.single, &m.quad, &m.quad, &m.quad});
-    const auto gather = [](V first, V second, const std::int8_t (&index)[2][16]) {
+    const auto gather = [](V first, V second, const std::int8_t (&index)[2][32]) {
       return _mm256_or_si256(_mm256_shuffle_epi8(first, shuffle(index[0])),
                              _mm256_shuffle_epi8(second, shuffle(index[1])));
     };
