@@ -62,31 +62,25 @@ constexpr QuarterShuffles kUyvLumaV(1, -1, 2, -1);   // (Y, V)
 constexpr QuarterShuffles kRgbRedGreen(0, -1, 1, -1); // (R, G)
 constexpr QuarterShuffles kRgbBlue(2, -1, -1, -1);    // (B, 0)
 
-// Byte shuffles for four UYYVYY groups (24 bytes) from two loads, bytes
-// 0 .. 15 and 12 .. 27 of them; each result is the OR of both shuffles.
-// own: the groups' (U, V) 16-bit pairs; next: those of the four groups
-// after the first; lumas: the 16 luma bytes in order.
+// Byte shuffles for one UYYVYY group of a 16-byte load (two groups and
+// the U and V of the group after them): for the group at byte `at` (0 or
+// 6), one 32-bit lane per pixel j of the group holding its luma as the
+// 16-bit pair (Y_j, 0), the U samples of the group and the next one as
+// (U, U'), and likewise (V, V').
 struct UyyvyyShuffles {
-  alignas(32) std::int8_t own[2][32], next[2][32], lumas[2][32];
-  constexpr UyyvyyShuffles() : own{}, next{}, lumas{} {
-    for (int load = 0; load < 2; ++load)
-      for (int i = 0; i < 32; ++i) own[load][i] = next[load][i] = lumas[load][i] = -1;
-    // A byte of the four groups (or of the fifth group's chroma) from the
-    // first load when it lies there, else from the second; both lanes alike.
-    const auto put = [](std::int8_t (&shuffle)[2][32], int at, int byte) {
-      const int load = byte < 16 ? 0 : 1;
-      shuffle[load][at] = shuffle[load][16 + at] = static_cast<std::int8_t>(byte - 12 * load);
-    };
-    for (int g = 0; g < 4; ++g) {
-      put(own, 4 * g, 6 * g);
-      put(own, 4 * g + 2, 6 * g + 3);
-      put(next, 4 * g, 6 * g + 6);
-      put(next, 4 * g + 2, 6 * g + 9);
-      put(lumas, 4 * g, 6 * g + 1);
-      put(lumas, 4 * g + 1, 6 * g + 2);
-      put(lumas, 4 * g + 2, 6 * g + 4);
-      put(lumas, 4 * g + 3, 6 * g + 5);
-    }
+  alignas(32) std::int8_t lumas[2][32], u[2][32], v[2][32];
+  constexpr UyyvyyShuffles() : lumas{}, u{}, v{} {
+    constexpr int kLumaByte[4] = {1, 2, 4, 5};
+    for (int g = 0; g < 2; ++g)
+      for (int i = 0; i < 32; ++i) {
+        const int at = 6 * g, j = (i % 16) / 4, b = i % 4;
+        const auto pick = [b](int first, int second) {
+          return static_cast<std::int8_t>(b == 0 ? first : b == 2 ? second : -1);
+        };
+        lumas[g][i] = pick(at + kLumaByte[j], -1);
+        u[g][i] = pick(at, at + 6);
+        v[g][i] = pick(at + 3, at + 9);
+      }
   }
 };
 constexpr UyyvyyShuffles kUyyvyy{};
@@ -317,25 +311,80 @@ struct Avx2Rows : SimdRows<Ops256> {
     return steps.reached();
   }
 
-  // UYYVYY: 8 blended groups per step, lane j on groups k + 4j .. k + 4j + 3
-  // (pixels 4k + 16j .. 4k + 16j + 15), each lane's chroma and lumas
-  // shuffled from two loads. A step reads bytes 6k .. 6k + 51, as the
-  // shared rows' step of eight groups does.
+  // UYYVYY: 8 blended groups per step (pixels 4k .. 4k + 31). Pixel j of
+  // a group takes its chroma as the blend (4 - j) * C + j * C' of the
+  // group's samples C and the next group's C' (quad scale), pixel 0 as C
+  // alone (single scale). The blend is folded into the factors: one
+  // multiply-add of the pairs (U, U') or (V, V') with ((4 - j) * f, j * f)
+  // is f times the blended sample, exactly as the scalar product (every
+  // such factor fits 16 bits). Each 16-byte load holds two groups and the
+  // chroma of the group after them; the four loads of a step are groups
+  // (k, k + 1) and (k + 4, k + 5) in one register, (k + 2, k + 3) and
+  // (k + 6, k + 7) in another, so that packing leaves the pixels in order.
+  // A step reads bytes 6k .. 6k + 51, as the shared rows' step of eight
+  // groups does.
+  struct UyyvyyFactors {
+    V luma, red, greenU, greenV, blue, offset[3];
+    UyyvyyFactors(const ColourMatrix& m) noexcept
+        : luma(Scaled::pair(m.luma, 0)),
+          red(blend(m, &ChromaCoefficients::redFromV)),
+          greenU(blend(m, &ChromaCoefficients::greenFromU)),
+          greenV(blend(m, &ChromaCoefficients::greenFromV)),
+          blue(blend(m, &ChromaCoefficients::blueFromU)),
+          offset{_mm256_set1_epi32(m.redOffset), _mm256_set1_epi32(m.greenOffset),
+                 _mm256_set1_epi32(m.blueOffset)} {}
+    // Per pixel j of a group: (f_single, 0) for j = 0, else
+    // ((4 - j) * f_quad, j * f_quad); the quad factors lie within +-4200.
+    static V blend(const ColourMatrix& m, std::int32_t ChromaCoefficients::*factor) {
+      alignas(32) std::int16_t f[16] = {};
+      for (int lane = 0; lane < 2; ++lane)
+        for (int j = 0; j < 4; ++j) {
+          std::int16_t* pair = f + 8 * lane + 2 * j;
+          pair[0] = static_cast<std::int16_t>(j == 0 ? m.single.*factor
+                                                     : (4 - j) * (m.quad.*factor));
+          pair[1] = static_cast<std::int16_t>(j * (m.quad.*factor));
+        }
+      return _mm256_load_si256(reinterpret_cast<const __m256i*>(f));
+    }
+  };
+
+  // The shifted red, green and blue sums of the four pixels of one group
+  // per lane, the group at byte 6 * g of each lane's load.
+  PXL_ALWAYS_INLINE static void uyyvyyGroup(V bytes, int g, const UyyvyyFactors& f,
+                                            V (&shifted)[3]) {
+    const V lumaTerm =
+        _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, shuffle(kUyyvyy.lumas[g])), f.luma);
+    const V u = _mm256_shuffle_epi8(bytes, shuffle(kUyyvyy.u[g]));
+    const V v = _mm256_shuffle_epi8(bytes, shuffle(kUyyvyy.v[g]));
+    const V sums[3] = {
+        _mm256_add_epi32(lumaTerm, _mm256_madd_epi16(v, f.red)),
+        _mm256_add_epi32(_mm256_add_epi32(lumaTerm, _mm256_madd_epi16(u, f.greenU)),
+                         _mm256_madd_epi16(v, f.greenV)),
+        _mm256_add_epi32(lumaTerm, _mm256_madd_epi16(u, f.blue))};
+    for (int ch = 0; ch < 3; ++ch)
+      shifted[ch] = _mm256_srai_epi32(_mm256_add_epi32(sums[ch], f.offset[ch]), kFractionBits);
+  }
+
   static std::ptrdiff_t uyyvyyGroups(std::ptrdiff_t k, std::ptrdiff_t blended,
                                      const std::uint8_t* s, const ColourMatrix& m,
                                      PlaneRows out) {
     if (k + 8 > blended) return k;
-    const PixelBlock block(m, {&m.single, &m.quad, &m.quad, &m.quad});
-    const auto gather = [](V first, V second, const std::int8_t (&index)[2][32]) {
-      return _mm256_or_si256(_mm256_shuffle_epi8(first, shuffle(index[0])),
-                             _mm256_shuffle_epi8(second, shuffle(index[1])));
-    };
+    const UyyvyyFactors f(m);
+    std::uint8_t* const planes[3] = {out.red, out.green, out.blue};
     Steps steps(k, blended, 8);
     for (; steps.more(); steps.next()) {
       const std::uint8_t* group = s + 6 * steps.at();
-      const V first = Ops256::load(group, 24), second = Ops256::load(group + 12, 24);
-      blendFour(block, out, 4 * steps.at(), gather(first, second, kUyyvyy.own),
-                gather(first, second, kUyyvyy.next), gather(first, second, kUyyvyy.lumas), 16);
+      V words[2][3];  // per register of loads, per channel
+      for (int r = 0; r < 2; ++r) {
+        const V bytes = Ops256::load(group + 12 * r, 24);
+        V first[3], second[3];
+        uyyvyyGroup(bytes, 0, f, first);
+        uyyvyyGroup(bytes, 1, f, second);
+        for (int ch = 0; ch < 3; ++ch) words[r][ch] = _mm256_packs_epi32(first[ch], second[ch]);
+      }
+      for (int ch = 0; ch < 3; ++ch)
+        Ops256::store16(planes[ch] + 4 * steps.at(), 16,
+                        _mm256_packus_epi16(words[0][ch], words[1][ch]));
     }
     return steps.reached();
   }
