@@ -335,16 +335,13 @@ struct Avx2Rows : SimdRows<Ops256> {
                  _mm256_set1_epi32(m.blueOffset)} {}
     // Per pixel j of a group: (f_single, 0) for j = 0, else
     // ((4 - j) * f_quad, j * f_quad); the quad factors lie within +-4200.
+    // Built with vector operations: the kernel runs once per row.
     static V blend(const ColourMatrix& m, std::int32_t ChromaCoefficients::*factor) {
-      alignas(32) std::int16_t f[16] = {};
-      for (int lane = 0; lane < 2; ++lane)
-        for (int j = 0; j < 4; ++j) {
-          std::int16_t* pair = f + 8 * lane + 2 * j;
-          pair[0] = static_cast<std::int16_t>(j == 0 ? m.single.*factor
-                                                     : (4 - j) * (m.quad.*factor));
-          pair[1] = static_cast<std::int16_t>(j * (m.quad.*factor));
-        }
-      return _mm256_load_si256(reinterpret_cast<const __m256i*>(f));
+      const V weights = _mm256_setr_epi16(0, 0, 3, 1, 2, 2, 1, 3, 0, 0, 3, 1, 2, 2, 1, 3);
+      const V quad = _mm256_mullo_epi16(
+          _mm256_set1_epi16(static_cast<short>(m.quad.*factor)), weights);
+      const V single = _mm256_set1_epi32(static_cast<std::uint16_t>(m.single.*factor));
+      return _mm256_blend_epi16(quad, single, 0x03);
     }
   };
 
