@@ -9,6 +9,7 @@ install(TARGETS pxl pxlrt EXPORT pxlTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/pxl
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(PXL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pxl)
 install(EXPORT pxlTargets NAMESPACE pxl:: DESTINATION ${PXL_CMAKE_DIR})
@@ -24,6 +25,16 @@ install(FILES ${PROJECT_BINARY_DIR}/pxlConfig.cmake
 file(RELATIVE_PATH PXL_PC_TO_PREFIX
   /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" PXL_PC_TO_PREFIX "${PXL_PC_TO_PREFIX}")
+# A static build's users also link the C++ runtime and the maths library
+# that the archives need, and compile with the static libraries' definitions.
+set(PXL_PC_STATIC_LIBS "")
+set(PXL_PC_STATIC_CFLAGS "")
+if(PXL_LIBRARY_TYPE STREQUAL "STATIC")
+  foreach(library IN LISTS PXL_STATIC_CXX_RUNTIME)
+    string(APPEND PXL_PC_STATIC_LIBS " -l${library}")
+  endforeach()
+  set(PXL_PC_STATIC_CFLAGS " -DPXL_STATIC -DPXLRT_STATIC")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/pxl.pc.in ${PROJECT_BINARY_DIR}/pxl.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/pxl.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

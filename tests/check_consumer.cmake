@@ -1,5 +1,7 @@
 # Installs the build into a scratch prefix, then builds the tiny consumer
-# twice: with find_package(pxl) and with pkg-config, and runs both.
+# twice: with find_package(pxl) and with pkg-config, and runs both. The
+# pkg-config build finds the shared libraries at run time through an rpath
+# to the prefix's libdir, as the README shows for a non-system prefix.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
@@ -33,19 +35,18 @@ get_filename_component(pc_dir ${pc_file} DIRECTORY)
 set(ENV{PKG_CONFIG_PATH} ${pc_dir})
 execute_process(COMMAND ${PKG_CONFIG} --cflags --libs pxl
   OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE r)
-if(NOT r EQUAL 0)
+execute_process(COMMAND ${PKG_CONFIG} --variable=libdir pxl
+  OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE r2)
+if(NOT r EQUAL 0 OR NOT r2 EQUAL 0)
   message(FATAL_ERROR "pkg-config does not know pxl")
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
-execute_process(COMMAND ${C_COMPILER} ${CONSUMER_DIR}/main.c ${flags}
+execute_process(COMMAND ${C_COMPILER} ${CONSUMER_DIR}/main.c ${flags} -Wl,-rpath,${libdir}
   -o ${WORK_DIR}/consumer-pc RESULT_VARIABLE r)
 if(NOT r EQUAL 0)
   message(FATAL_ERROR "consumer build (pkg-config) failed")
 endif()
-file(GLOB_RECURSE libs ${prefix}/*/libpxl.so)
-list(GET libs 0 lib)
-get_filename_component(lib_dir ${lib} DIRECTORY)
-set(ENV{LD_LIBRARY_PATH} ${lib_dir})
+unset(ENV{LD_LIBRARY_PATH})
 execute_process(COMMAND ${WORK_DIR}/consumer-pc RESULT_VARIABLE r)
 if(NOT r EQUAL 0)
   message(FATAL_ERROR "consumer (pkg-config) failed to run: ${r}")

@@ -65,9 +65,11 @@ PXL_EXTERN_C_BEGIN
  *   Own colour: Xh[r][c].
  *   Missing colour Y: m(Yh[r - 1][c], Yh[r + 1][c]) for 0 < r < h - 1;
  *   row 0 takes Yh[1][c], row h - 1 takes Yh[h - 2][c].
- *   Green: row 0 takes Gh[0][c] for pattern types 0 and 1 and Gh[1][c] (the
- *   second row's) for types 2 and 3; rows 0 < r < h - 1 the blend
- *   m(Gh[r][c], m(Gh[r - 1][c], Gh[r + 1][c])); row h - 1 takes Gh[h - 1][c].
+ *   Green: row 0 takes its own Gh[0][c], for every pattern type; rows
+ *   0 < r < h - 1 the blend m(Gh[r][c], m(Gh[r - 1][c], Gh[r + 1][c]));
+ *   row h - 1 takes Gh[h - 1][c]. (Row 0 keeps the green it measured: for
+ *   pattern types 2 and 3 it does not take the second row's Gh[1] instead,
+ *   so the top row is never the odd one out.)
  * Our choices where a mosaic has no sample to use:
  *   One column (width 1): the colour sampled at odd columns has no sample;
  *   it takes the column's own sample, so a one-column row's two horizontal

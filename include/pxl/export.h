@@ -3,11 +3,14 @@
 #ifndef PXL_EXPORT_H
 #define PXL_EXPORT_H
 
-#if defined(_WIN32)
+/* PXL_STATIC: the static library (the CMake target and the pkg-config file
+ * of a static build define it for its users). Its exports are plain
+ * functions, linked into their host and not exported from it. */
+#if defined(PXL_STATIC)
+#  define PXL_API
+#elif defined(_WIN32)
 #  if defined(PXL_BUILDING_LIBRARY)
 #    define PXL_API __declspec(dllexport)
-#  elif defined(PXL_STATIC)
-#    define PXL_API
 #  else
 #    define PXL_API __declspec(dllimport)
 #  endif

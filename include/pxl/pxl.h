@@ -12,6 +12,7 @@
 #ifndef PXL_PXL_H
 #define PXL_PXL_H
 
+#include "pxl/version.h"
 #include "pxl/status.h"
 #include "pxl/yuv.h"
 #include "pxl/bayer.h"

@@ -12,11 +12,13 @@
 
 #include <stdint.h>
 
-#if defined(_WIN32)
+/* PXLRT_STATIC: the static runtime, defined for its users as PXL_STATIC is
+ * (pxl/export.h). */
+#if defined(PXLRT_STATIC)
+#  define PXLRT_API
+#elif defined(_WIN32)
 #  if defined(PXLRT_BUILDING_LIBRARY)
 #    define PXLRT_API __declspec(dllexport)
-#  elif defined(PXLRT_STATIC)
-#    define PXLRT_API
 #  else
 #    define PXLRT_API __declspec(dllimport)
 #  endif

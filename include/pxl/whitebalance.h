@@ -121,7 +121,7 @@ typedef struct RGBIPartialState {
   double greenWeight;
   double blueWeight;
   /* 0 before any rows are converted; otherwise the last row converted by a
-   * non-final update (always odd). */
+   * successful non-final update (always odd). */
   int32_t lastRowDone;
   int32_t heightOpen; /* 1 in open-height mode, else 0 */
 } RGBIPartialState;
@@ -241,11 +241,16 @@ PXL_API uint32_t pxl_initWhiteBalancedBayer8ToRGBIPartialPRocessing(
  *      nonzero; the height field is never read.
  *   4. Final: rows s .. lastRow, no row below (the bottom mirrors);
  *      lastRowDone is left as it is. Non-final: the largest even number n
- *      of rows not above lastRow - s, with source row s + n below them;
- *      when n > 0, lastRowDone becomes s + n - 1.
+ *      of rows not above lastRow - s, with source row s + n below them.
  *   5. No rows: statusOk, nothing changes. Otherwise the rows are converted
  *      by pxl_convertBayer8ToWhiteBalancedRGBITypedChunk with the record's
  *      values, and its status is returned.
+ *   6. Only when that conversion returned statusOk does a non-final update
+ *      advance the record: lastRowDone becomes s + n - 1. A failing chunk
+ *      (for instance a record whose values no longer pass the chunk's
+ *      checks) leaves lastRowDone as it was, so lastRowDone never names a
+ *      row that was not written, and the next update, once the cause is
+ *      mended, converts the same rows again.
  * So a non-final update with lastRow a converts up to row a - 1 (a even) or
  * a - 2 (a odd) when that takes at least two new rows; the rows after it
  * wait, since the last converted row needs its lower neighbour and chunks

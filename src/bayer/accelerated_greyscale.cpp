@@ -37,10 +37,10 @@ struct GreyscalePass {
   void split(const std::uint8_t* mosaicRow, std::int32_t, std::int32_t rowK) const noexcept {
     splitInto(k, mosaicRow, rowK, phase, slots.ownColour(rowK), slots.ring(rowK), width());
   }
-  // Output row 0 after mosaic row 1: green is the horizontal green of
-  // mosaic row p1 (Gh[0] when p1 = 0, the second row's Gh[1] when p1 = 1).
+  // Output row 0 after mosaic row 1: green is row 0's own horizontal green
+  // Gh[0], for every pattern type.
   bool first(std::int32_t rowK) const noexcept {
-    const std::uint8_t* green = slots.ring(rowIndex(phase.p1, phase));
+    const std::uint8_t* green = slots.ring(rowIndex(0, phase));
     k.greyscaleFromRows(slots.blue(rowK), green, slots.red(rowK), dst, width(), wr, wg, wb);
     return true;
   }

@@ -48,7 +48,7 @@ struct PackedPass {
     splitInto(k, mosaicRow, rowK, phase, slots.ownColour(rowK), slots.ring(rowK), width());
   }
   bool first(std::int32_t rowK) const noexcept {
-    pack.plain(slots.red(rowK), slots.ring(rowIndex(phase.p1, phase)), slots.blue(rowK),
+    pack.plain(slots.red(rowK), slots.ring(rowIndex(0, phase)), slots.blue(rowK),
                outputRow(0), width());
     return true;
   }

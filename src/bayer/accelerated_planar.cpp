@@ -44,10 +44,10 @@ struct PlanarPass {
     splitInto(k, mosaicRow, rowK, phase, row(ownPlane(rowK), r), green(rowK),
               width);
   }
-  // Row 0: green from mosaic row p1 (Gh[0] or Gh[1]); the colour row 0 lacks
+  // Row 0: green Gh[0], row 0's own; the colour row 0 lacks
   // is copied from row 1 of its plane.
   bool first(std::int32_t rowK) const noexcept {
-    return copy(green(rowIndex(phase.p1, phase)), dstG) &&
+    return copy(green(rowIndex(0, phase)), dstG) &&
            copy(row(ownPlane(rowK), 1), ownPlane(rowK));
   }
   // Row m = r - 1: the green blend, and the plane of row r's colour

@@ -37,9 +37,9 @@ Status bayerToRGBPortable(std::int32_t width, std::int32_t height, const std::ui
       splitRowByColour(frame::rowAt(src, r, srcStride), width, k, phase->p0, planeRow(own, r),
                        ringRow(k));
       if (r == 1) {
-        // Green row 0 is the horizontal green of mosaic row p1; row 0's
+        // Green row 0 is row 0's own horizontal green Gh[0]; row 0's
         // missing colour is row 1's own colour, copied up.
-        if (!copyRow(ringRow(rowIndex(phase->p1, *phase)), planeRow(dstG, 0)) ||
+        if (!copyRow(ringRow(rowIndex(0, *phase)), planeRow(dstG, 0)) ||
             !copyRow(planeRow(own, 1), planeRow(own, 0)))
           return list.status();
       } else if (r >= 2) {

@@ -1,8 +1,8 @@
 // The one-pass row schedule of the slot-based portable paths (greyscale and
 // packed). Each mosaic row is read once and split into its slots; output
 // lags one row behind the input:
-//   r = 1:      output row 0 from rows 0 and 1 (green: the horizontal green
-//               of mosaic row p1);
+//   r = 1:      output row 0 from rows 0 and 1 (green: Gh[0], row 0's own
+//               horizontal green);
 //   r >= 2:     the green blend of rows r - 2, r - 1, r into the
 //               blended-green row, then output row r - 1 with its missing
 //               colour the mean of rows r - 2 and r;
@@ -37,7 +37,7 @@ bool runSlotSchedule(const SlotRows& rows, std::int32_t height, const std::uint8
                      rows.ring(k));
     if (r == 1) {
       // Rows 0 and 1 carry one colour each; the slots of k hold both.
-      const RowSamples green{rows.ring(rowIndex(phase.p1, phase))};
+      const RowSamples green{rows.ring(rowIndex(0, phase))};
       if (!emit(0, RowSamples{rows.red(k)}, green, RowSamples{rows.blue(k)})) return false;
     } else if (r >= 2) {
       // Rows r and r - 2 (ring slots of k and k - 2) around row r - 1.

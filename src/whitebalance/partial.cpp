@@ -141,14 +141,18 @@ PXL_API uint32_t pxl_updateWhiteBalancedBayer8ToRGBIPartialPRocessing(
   const auto rows = static_cast<std::int32_t>(plan.rows);
   const std::uint8_t* above = plan.hasAbove ? rowAt(st.src, start - 1, st.srcStride) : nullptr;
   const std::uint8_t* below = plan.hasBelow ? rowAt(st.src, start + rows, st.srcStride) : nullptr;
-  if (!plan.final) st.lastRowDone = start + rows - 1;
   const std::int32_t stride = st.dstStride;
-  return pxl_convertBayer8ToWhiteBalancedRGBITypedChunk(
+  const Status s = pxl_convertBayer8ToWhiteBalancedRGBITypedChunk(
       st.width, rows, rowAt(st.src, start, st.srcStride), above, below, st.srcStride,
       st.patternType, st.redGain, st.greenGain, st.blueGain, st.redWeight,
       st.greenWeight, st.blueWeight, rowAt(st.dstR, start, stride),
       rowAt(st.dstG, start, stride), rowAt(st.dstB, start, stride),
       rowAt(st.dstI, start, stride), stride);
+  // The record advances only over rows that were converted: after a failing
+  // chunk lastRowDone keeps its value, so a retry converts the same rows, and
+  // a consumer never sees rows named done before they are written.
+  if (s == statusOk && !plan.final) st.lastRowDone = start + rows - 1;
+  return s;
 }
 
 }  // extern "C"

@@ -15,8 +15,8 @@
 //     and below (rounded, or truncated as in the portable packed paths);
 //     row 0 copies row 1, row h - 1 copies row h - 2; a single row takes its
 //     horizontal green.
-//   - Green: row 0 the horizontal green of row p1 (row 0 when h = 1), last
-//     row its own horizontal green, rows between
+//   - Green: row 0 and the last row their own horizontal green, rows
+//     between
 //     (Gh[r] + m(Gh[r - 1], Gh[r + 1]) + 1) >> 1.
 #pragma once
 
@@ -119,7 +119,7 @@ inline RgbPlanes bayerModel(const std::uint8_t* src, std::ptrdiff_t stride, int 
       if (height == 1) {
         green = gh[0][c];
       } else if (r == 0) {
-        green = gh[p1][c];
+        green = gh[0][c];
       } else if (r == height - 1) {
         green = gh[r][c];
       } else {

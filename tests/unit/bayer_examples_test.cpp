@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "bayer_model.h"
 #include "bayer_runs.h"
 #include "guarded_buffer.h"
+#include "hook_recorder.h"
 
 namespace {
 
@@ -93,13 +96,71 @@ TEST(BayerWorkedExample, PatternType1GivesTheTabledPlanesInEveryOutput) {
   expectEveryOutput(mosaic, 1, workedPlanes, workedPlanes);
 }
 
-TEST(BayerWorkedExample, PatternType2ExchangesRedAndBlueAndTakesRow1GreenForRow0) {
+// Types 1 and 2 put green on the same sites, so the green plane is the
+// same; red and blue change places. Row 0 keeps its own horizontal green
+// 20 20 30 40, not the second row's 50 60 70 70.
+TEST(BayerWorkedExample, PatternType2ExchangesRedAndBlueAndKeepsRow0Green) {
   const GuardedImage mosaic = mosaicOf(workedMosaic);
   RgbPlanes type2 = workedPlanes;
   std::swap(type2.red, type2.blue);
-  const std::vector<std::uint8_t> row0Green = {50, 60, 70, 70};
-  std::copy(row0Green.begin(), row0Green.end(), type2.green.begin());
+  EXPECT_EQ(std::vector<std::uint8_t>(type2.green.begin(), type2.green.begin() + 4),
+            (std::vector<std::uint8_t>{20, 20, 30, 40}));
   expectEveryOutput(mosaic, 2, type2, type2);
+}
+
+// Row 0 of 200, rows below of 10: row 0's green is its own 200 for every
+// pattern type, in every output and on both paths (the widths of 16 and 24
+// are accelerated where the processor allows, 4 and 13 never). Greyscale
+// (0.299, 0.587, 0.114), scaled (77, 150, 29): a red row 0 gives
+// (77 * 200 + 150 * 200 + 29 * 10) >> 8 = 178, a blue row 0 (types 2, 3)
+// (77 * 10 + 150 * 200 + 29 * 200) >> 8 = 142.
+TEST(BayerRowZeroGreen, IsRowZerosOwnGreenForEveryPatternTypeAndPath) {
+  for (const std::int32_t width : {4, 13, 16, 24})
+    for (const std::int32_t height : {2, 3, 4, 6})
+      for (std::int32_t type = 0; type < 4; ++type)
+        for (const bool veto : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << width << " x " << height << ", type " << type
+                                            << (veto ? ", hook vetoes" : ""));
+          Rows rows(static_cast<std::size_t>(height), std::vector<std::uint8_t>(width, 10));
+          rows[0].assign(width, 200);
+          const GuardedImage mosaic = mosaicOf(rows);
+          const BayerShape shape = tightShape(mosaic, type);
+          pxltest::HookRecorder hook(
+              veto ? std::set<std::string>{"pxl_convertBayer8ToGreyscaleTyped",
+                                           "pxl_convertBayer8ToRGBTyped",
+                                           "pxl_convertBayer8ToPacked16Typed",
+                                           "pxl_convertBayer8ToPacked32Typed"}
+                   : std::set<std::string>{});
+          const std::vector<std::uint8_t> row0(width, 200);
+          const auto planar = pxltest::runBayerPlanar(mosaic.data(), shape);
+          ASSERT_EQ(planar.status, statusOk);
+          EXPECT_EQ(std::vector<std::uint8_t>(planar.planes.green.begin(),
+                                              planar.planes.green.begin() + width),
+                    row0);
+          EXPECT_TRUE(planar.canaries);
+          const auto green = pxltest::runBayerGrey(mosaic.data(), shape, 0, 1, 0);
+          ASSERT_EQ(green.status, statusOk);
+          EXPECT_EQ(std::vector<std::uint8_t>(green.grey.begin(), green.grey.begin() + width),
+                    row0);
+          const auto grey = pxltest::runBayerGrey(mosaic.data(), shape, 0.299, 0.587, 0.114);
+          ASSERT_EQ(grey.status, statusOk);
+          EXPECT_EQ(std::vector<std::uint8_t>(grey.grey.begin(), grey.grey.begin() + width),
+                    std::vector<std::uint8_t>(width, type < 2 ? 178 : 142));
+          const auto p32 =
+              pxltest::runBayerPacked<std::uint32_t>(mosaic.data(), shape, PackedPath::Dispatched);
+          ASSERT_EQ(p32.status, statusOk);
+          const auto p16 =
+              pxltest::runBayerPacked<std::uint16_t>(mosaic.data(), shape, PackedPath::Dispatched);
+          ASSERT_EQ(p16.status, statusOk);
+          for (std::int32_t c = 0; c < width; ++c) {
+            EXPECT_EQ((p32.pels[c] >> 8) & 0xFF, 200u) << "column " << c;
+            EXPECT_EQ((p16.pels[c] >> 5) & 0x3F, 200u >> 2) << "column " << c;
+          }
+          // Every output equals the model, whose row 0 keeps Gh[0].
+          const pxltest::RgbPlanes model =
+              pxltest::modelOf(mosaic, type, pxltest::VerticalMean::Rounded);
+          EXPECT_TRUE(pxltest::samePlanes(planar.planes, model));
+        }
 }
 
 TEST(BayerWorkedExample, PackedPelTables) {

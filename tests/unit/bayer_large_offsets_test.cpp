@@ -7,6 +7,7 @@
 // its rows packed tightly.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -34,11 +35,12 @@ class FarRows {
     for (std::int32_t r = 0; r < kHeight; ++r) std::memset(rows_.row(r), 0xA5, rowBytes_);
   }
   std::uint8_t* data() const { return rows_.row(0); }
-  // The rows' bytes, packed.
+  // The rows' bytes, packed: sized once, each row copied into its place.
   std::vector<std::uint8_t> bytes() const {
-    std::vector<std::uint8_t> out;
+    const auto rowBytes = static_cast<std::size_t>(rowBytes_);
+    std::vector<std::uint8_t> out(rowBytes * kHeight);
     for (std::int32_t r = 0; r < kHeight; ++r)
-      out.insert(out.end(), rows_.row(r), rows_.row(r) + rowBytes_);
+      std::memcpy(out.data() + rowBytes * static_cast<std::size_t>(r), rows_.row(r), rowBytes);
     return out;
   }
 

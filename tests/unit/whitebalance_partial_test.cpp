@@ -329,6 +329,58 @@ TEST(WhiteBalancedPartialUpdate, CheckRowBeyondLastRowDone) {
   EXPECT_TRUE(frame.converted(0, 8));
 }
 
+// A chunk that fails (here: a record spoiled after init, so the chunk's
+// own checks reject it; the chunk path uses no scratch, so no runtime
+// failure can reach it) leaves the record and every destination row as
+// they were. Once the record is mended, the retry converts the same rows,
+// and the sequence ends with the whole-image planes.
+TEST(WhiteBalancedPartialUpdate, FailingChunkLeavesTheRecordAndARetryConvertsTheSameRows) {
+  struct Spoil {
+    const char* what;
+    std::uint32_t status;
+    void (*apply)(RGBIPartialState&);
+  };
+  const Spoil spoils[] = {
+      {"greenWeight", errIntensityWeightSum, [](RGBIPartialState& st) { st.greenWeight += 0.5; }},
+      {"patternType", errBadPatternType, [](RGBIPartialState& st) { st.patternType = 4; }},
+      {"width", errBadWidth, [](RGBIPartialState& st) { st.width = 0; }},
+      {"dstStride", errBadStride, [](RGBIPartialState& st) { st.dstStride = st.width - 1; }},
+  };
+  // (lastRow, isLast, first row, rows) of each update; every update is
+  // first tried on the spoiled record.
+  struct Step {
+    std::int32_t lastRow, isLast, first, count, lastRowDone;
+  };
+  const std::vector<Step> known{{3, 0, 0, 2, 1}, {6, 0, 2, 4, 5}, {7, 0, 6, 2, 5}};
+  const std::vector<Step> open{{4, 0, 0, 4, 3}, {7, 0, 4, 2, 5}, {7, 1, 6, 2, 5}};
+  for (const Spoil& spoil : spoils)
+    for (const bool openHeight : {false, true})
+      for (int type = 0; type < 4; ++type) {
+        SCOPED_TRACE(::testing::Message() << "spoiled " << spoil.what << ", type " << type
+                                          << (openHeight ? ", open height" : ""));
+        ArrivingFrame frame(11, 8, type, {1.3, 0.8, 1.6, 0.3, 0.6, 0.1});
+        ASSERT_EQ(frame.init(openHeight ? -1 : 8), statusOk);
+        for (const Step& step : openHeight ? open : known) {
+          const RGBIPartialState good = frame.state();
+          spoil.apply(frame.state());
+          const RGBIPartialState spoiled = frame.state();
+          {
+            pxltest::HookRecorder hook;
+            EXPECT_EQ(frame.update(step.lastRow, step.isLast), spoil.status)
+                << "lastRow " << step.lastRow;
+            EXPECT_TRUE(hook.names().empty()) << "the chunk failed its checks";
+          }
+          EXPECT_EQ(std::memcmp(&spoiled, &frame.state(), sizeof spoiled), 0)
+              << "a failing update changed the record";
+          ASSERT_TRUE(frame.converted(0, 0)) << "a failing update wrote rows";
+          frame.state() = good;
+          ASSERT_EQ(frame.update(step.lastRow, step.isLast), statusOk);
+          EXPECT_EQ(frame.state().lastRowDone, step.lastRowDone);
+          ASSERT_TRUE(frame.converted(step.first, step.count)) << "lastRow " << step.lastRow;
+        }
+      }
+}
+
 // A repeated final update converts the final chunk again, identically.
 TEST(WhiteBalancedPartialUpdate, RepeatedFinalUpdateGivesTheSamePlanes) {
   ArrivingFrame frame(10, 8, 2, {0.7, 1.3, 2.2, 0.2, 0.7, 0.1});

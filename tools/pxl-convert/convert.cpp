@@ -84,6 +84,13 @@ void runCommandLineConversion(const Options& o) {
   const Conversion& conversion = chooseConversion(o, *o.format);
   const Settings settings = settingsFrom(o);
   if (o.raw && !o.out) throw usageError("--raw needs --out");
+  const bool outToStandardOutput = o.out == kStandardOutput;
+  if (outToStandardOutput && o.saveInput == kStandardOutput)
+    throw usageError("--out and --save-input cannot both write to standard output ('-')");
+  if (outToStandardOutput && !o.raw && conversion.output == Output::rgbi)
+    throw usageError(
+        "--to rgbi writes two PNG files (colour and intensity), not one to standard output; "
+        "give --out FILE, or --raw");
   if (!o.out && !o.time && !o.saveInput)
     throw usageError("nothing to do: give --out FILE, --time or --save-input FILE");
   const FrameGeometry geometry = geometryFrom(o, *o.format);
@@ -95,7 +102,9 @@ void runCommandLineConversion(const Options& o) {
   OutputFiles files;
   if (o.saveInput) writeRaw(files, *o.saveInput, frameBytes.data(), frameBytes.size());
   if (o.out || o.time) {
-    const Buffer out = runConversion(conversion, frame, settings, {o.portable, o.time});
+    const bool dataOnStandardOutput = outToStandardOutput || o.saveInput == kStandardOutput;
+    const Buffer out =
+        runConversion(conversion, frame, settings, {o.portable, o.time, dataOnStandardOutput});
     if (o.out && o.raw)
       writeRaw(files, *o.out, out.data(), out.size());
     else if (o.out)

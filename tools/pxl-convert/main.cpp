@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     const Options options = parseArguments(argc, argv);
     if (options.help) {
       std::fputs(helpText(), stdout);
+    } else if (options.version) {
+      std::fputs(versionText().c_str(), stdout);
     } else if (options.demoDir) {
       runDemo(options);
     } else {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ T parseName(std::string_view option, const std::string& text, std::optional<T> v
   return *value;
 }
 
+const std::string kHelp = "--help";
+
 struct OptionRule {
   const char* name;
   bool takesValue;
@@ -54,6 +57,7 @@ struct OptionRule {
 const std::vector<OptionRule>& optionRules() {
   static const std::vector<OptionRule> rules{
       {"--help", false, [](Options& o, const std::string&) { o.help = true; }},
+      {"--version", false, [](Options& o, const std::string&) { o.version = true; }},
       {"--in", true, [](Options& o, const std::string& v) { o.in = v; }},
       {"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
       {"--save-input", true, [](Options& o, const std::string& v) { o.saveInput = v; }},
@@ -95,18 +99,23 @@ const std::vector<OptionRule>& optionRules() {
 
 Options parseArguments(int argc, const char* const* argv) {
   Options options;
+  std::set<std::string> given;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
+    const std::string& ruleName = name == "-h" ? kHelp : name;
     const OptionRule* rule = nullptr;
     for (const OptionRule& s : optionRules())
-      if (name == s.name) rule = &s;
+      if (ruleName == s.name) rule = &s;
     if (rule == nullptr) {
       if (argument.rfind("-", 0) == 0)
         throw usageError("unknown option '" + name + "' (see --help)");
       throw usageError("unexpected argument '" + argument + "' (see --help)");
     }
+    // A second value would silently override the first: refused.
+    if (!given.insert(rule->name).second)
+      throw usageError(std::string(rule->name) + " is given more than once");
     std::string value;
     if (!rule->takesValue) {
       if (equals != std::string::npos) throw usageError(name + " takes no value");
@@ -145,8 +154,9 @@ Input
 Output
   --to OUTPUT       grey, rgb, rgb565, rgb32 or rgbi (default rgb); uyvy,
                     uyyvyy, uyv and rgb24 offer grey and rgb, bayer all five
-  --out FILE        file to write; for rgbi a second PNG, FILE's name with
-                    -intensity before .png, holds the intensity plane
+  --out FILE        file to write, '-' for standard output; for rgbi a second
+                    PNG, FILE's name with -intensity before .png, holds the
+                    intensity plane
   --raw             write the output bytes as the library wrote them, rows
                     without padding: grey W*H bytes; rgb and rgbi the planes
                     R, G, B (and I) one after another; rgb565 W*H 16-bit
@@ -169,11 +179,16 @@ Conversion
 Other
   --demo DIR        convert the scene through every export into DIR: one PNG
                     per output and index.html saying what each shows
-  --help            show this text
+  -h, --help        show this text
+  --version         show the versions of pxl-convert and of the pxl library
 
 Exit status: 0 done, 1 the conversion, input or output failed, 2 the command
 line is wrong. Errors are one line on standard error; no output file is left
-behind by a failed run.
+behind by a failed run. An option may be given once.
+
+Output files: an existing regular file is replaced only once the output is
+complete; a symbolic link is followed and the file it names replaced; a
+device or FIFO is written into, never replaced.
 )";
 }
 

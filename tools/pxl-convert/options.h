@@ -13,6 +13,7 @@ namespace pxlconvert {
 
 struct Options {
   bool help = false;
+  bool version = false;
   std::optional<std::string> in;
   std::optional<std::string> out;
   std::optional<std::string> saveInput;
@@ -32,10 +33,14 @@ struct Options {
   bool portable = false;
 };
 
-// Accepts "--name value" and "--name=value". Throws a usage error for an
-// unknown option, a missing or malformed value, or a stray argument.
+// Accepts "--name value" and "--name=value"; "-h" is "--help". Throws a
+// usage error for an unknown or repeated option, a missing or malformed
+// value, or a stray argument.
 Options parseArguments(int argc, const char* const* argv);
 
 const char* helpText();
+
+// "pxl-convert 1.0.0" and the pxl library's version, one a line.
+std::string versionText();
 
 }  // namespace pxlconvert

@@ -1,10 +1,13 @@
 #include "output_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "error.h"
 
@@ -23,17 +26,77 @@ mode_t outputMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
+// The file a path names once its symbolic links are followed, as the
+// system would follow them when opening it: a link in the last component
+// is replaced by its contents (relative to the link's directory), again
+// until the name is no link. The file itself need not exist yet.
+std::string followLinks(const std::string& target) {
+  namespace fs = std::filesystem;
+  fs::path path = target;
+  for (int links = 0;; ++links) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::is_symlink(status)) return path.string();
+    if (links == 40) throw ToolError(cannotWrite(target, ELOOP));
+    const fs::path contents = fs::read_symlink(path, error);
+    if (error) throw ToolError(cannotWrite(target, error.value()));
+    path = contents.is_absolute() ? contents : path.parent_path() / contents;
+  }
+}
+
+// Whether `path` exists as something other than a regular file.
+bool existsAsNonRegular(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// Copies what `from` holds, from its start, to the descriptor `fd`.
+bool copyStream(std::FILE* from, int fd) {
+  std::rewind(from);
+  char block[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, from)) > 0) {
+    for (std::size_t done = 0; done < got;) {
+      const ssize_t n = ::write(fd, block + done, got - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (std::ferror(from) != 0) {
+    errno = EIO;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 OutputFiles::~OutputFiles() {
   for (Pending& p : pending_) {
     if (p.stream != nullptr) std::fclose(p.stream);
-    ::unlink(p.temporary.c_str());
+    if (p.kind == Kind::replaced && !p.temporary.empty()) ::unlink(p.temporary.c_str());
   }
 }
 
 std::FILE* OutputFiles::create(const std::string& target) {
-  std::string temporary = target + ".partial-XXXXXX";
+  if (target == kStandardOutput) {
+    for (const Pending& p : pending_)
+      if (p.kind == Kind::standardOutput)
+        throw usageError("standard output ('-') can take only one output");
+    std::FILE* stream = std::tmpfile();
+    if (stream == nullptr) throw ToolError(cannotWrite("standard output", errno));
+    pending_.push_back({target, target, "", stream, Kind::standardOutput});
+    return stream;
+  }
+  const std::string path = followLinks(target);
+  if (existsAsNonRegular(path)) {
+    std::FILE* stream = std::tmpfile();
+    if (stream == nullptr) throw ToolError(cannotWrite(target, errno));
+    pending_.push_back({target, path, "", stream, Kind::direct});
+    return stream;
+  }
+  std::string temporary = path + ".partial-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) throw ToolError(cannotWrite(target, errno));
   std::FILE* stream = ::fdopen(fd, "wb");
@@ -46,28 +109,54 @@ std::FILE* OutputFiles::create(const std::string& target) {
     ::unlink(temporary.c_str());
     throw ToolError(cannotWrite(target, error));
   }
-  pending_.push_back({target, temporary, stream});
+  pending_.push_back({target, path, temporary, stream, Kind::replaced});
   return stream;
+}
+
+void OutputFiles::writeDirect(Pending& p) {
+  if (p.kind == Kind::standardOutput) {
+    std::fflush(stdout);
+    if (!copyStream(p.stream, STDOUT_FILENO))
+      throw ToolError(cannotWrite("standard output", errno));
+    return;
+  }
+  // Opened only now, once every output is complete, so a FIFO's reader
+  // gets nothing from a failed run. No O_CREAT: the device or FIFO must
+  // still be there, never a new file in its place.
+  const int fd = ::open(p.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw ToolError(cannotWrite(p.target, errno));
+  const bool copied = copyStream(p.stream, fd);
+  const int error = errno;
+  if (::close(fd) != 0 && copied) throw ToolError(cannotWrite(p.target, errno));
+  if (!copied) throw ToolError(cannotWrite(p.target, error));
 }
 
 void OutputFiles::commit() {
   for (Pending& p : pending_) {
     const bool writeFailed = std::ferror(p.stream) != 0;
-    const int closed = std::fclose(p.stream);
+    const int closed = p.kind == Kind::replaced ? std::fclose(p.stream) : std::fflush(p.stream);
     const int error = errno;
-    p.stream = nullptr;
+    if (p.kind == Kind::replaced) p.stream = nullptr;
     if (writeFailed || closed != 0)
       throw ToolError(cannotWrite(p.target, writeFailed ? EIO : error));
   }
+  for (Pending& p : pending_)
+    if (p.kind != Kind::replaced) writeDirect(p);
   for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (::rename(pending_[i].temporary.c_str(), pending_[i].target.c_str()) != 0) {
+    Pending& p = pending_[i];
+    if (p.kind != Kind::replaced) continue;
+    if (::rename(p.temporary.c_str(), p.path.c_str()) != 0) {
       const int error = errno;
-      for (std::size_t done = 0; done < i; ++done) ::unlink(pending_[done].target.c_str());
-      // The destructor removes the temporaries not yet renamed.
-      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
-      throw ToolError(cannotWrite(pending_.front().target, error));
+      for (std::size_t done = 0; done < i; ++done) {
+        if (pending_[done].kind != Kind::replaced) continue;
+        ::unlink(pending_[done].path.c_str());
+        pending_[done].temporary.clear();  // renamed: nothing left to remove
+      }
+      throw ToolError(cannotWrite(p.target, error));
     }
   }
+  for (Pending& p : pending_)
+    if (p.stream != nullptr) std::fclose(p.stream);
   pending_.clear();
 }
 

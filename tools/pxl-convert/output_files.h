@@ -1,7 +1,13 @@
-// Output files that appear complete or not at all. Each file is written
-// under a temporary name in its target's directory; commit() renames them
-// onto their targets. A run that fails before commit, or whose commit
-// fails, leaves none of its targets behind (and no temporary files).
+// Output files that appear complete or not at all. A regular file (new or
+// existing) is written under a temporary name in its directory and renamed
+// onto it by commit(); a symbolic link is followed to the file it names,
+// which is then replaced in the same way, so the link stays a link. An
+// existing target that is not a regular file (a device, a FIFO) is never
+// replaced: commit() writes into it directly, as does the target "-",
+// standard output. Until commit() every output is held in a temporary file,
+// so a run that fails before it writes nothing anywhere; if commit() itself
+// fails, none of the regular targets is left changed (and no temporary
+// file is left behind).
 #pragma once
 
 #include <cstdio>
@@ -9,6 +15,9 @@
 #include <vector>
 
 namespace pxlconvert {
+
+// The name that stands for standard output.
+inline constexpr const char* kStandardOutput = "-";
 
 class OutputFiles {
  public:
@@ -18,20 +27,26 @@ class OutputFiles {
   OutputFiles& operator=(const OutputFiles&) = delete;
 
   // Opens a temporary file for `target` and returns its stream; throws when
-  // the target's directory cannot take it.
+  // the target cannot take it (its directory is missing or not writable,
+  // its symbolic links loop, standard output is taken twice).
   std::FILE* create(const std::string& target);
 
-  // Closes every stream (a write error surfaces here) and renames each
-  // temporary onto its target. If any step fails, targets already renamed
-  // by this call are removed again and the error is thrown.
+  // Closes every stream (a write error surfaces here), writes the direct
+  // targets (devices, FIFOs, standard output), then renames each temporary
+  // onto its file. If any step fails, files already renamed by this call
+  // are removed again and the error is thrown.
   void commit();
 
  private:
+  enum class Kind { replaced, direct, standardOutput };
   struct Pending {
-    std::string target;
-    std::string temporary;
+    std::string target;     // as given, for messages
+    std::string path;       // the file written: target with its links followed
+    std::string temporary;  // a replaced file's temporary name
     std::FILE* stream;
+    Kind kind;
   };
+  void writeDirect(Pending& p);
   std::vector<Pending> pending_;
 };
 

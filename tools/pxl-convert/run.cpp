@@ -18,8 +18,9 @@ Buffer runConversion(const Conversion& conversion, const Frame& frame, const Set
     const std::string label = std::string(conversion.exportName) + " (" +
                               frame.geometry.describe() +
                               (options.portable ? ", portable paths" : "") + ")";
-    std::printf("%s\n", describeTiming(label, timing, frame.geometry.pixels()).c_str());
-    std::fflush(stdout);
+    std::FILE* stream = options.timingToStandardError ? stderr : stdout;
+    std::fprintf(stream, "%s\n", describeTiming(label, timing, frame.geometry.pixels()).c_str());
+    std::fflush(stream);
   }
   return out;
 }
