@@ -1,0 +1,40 @@
+// The scratch rows of the greyscale and packed Bayer paths at the widest
+// rows: with a width of 715827888 (a multiple of 8, so the accelerated
+// path takes it) the fourth ring row starts 3 x width = 2147483664 bytes
+// into its area, past 2^31.
+// The areas are one reserved, inaccessible range: the offsets are formed
+// but nothing is touched.
+//
+// The whole export at that width is not driven here: its scratch (nine
+// rows) and three output rows are written in full, about 8 GiB of real
+// memory, more than a test machine can be asked for.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bayer/slot_rows.h"
+
+namespace {
+
+constexpr std::int32_t kWidth = 715827888;
+
+TEST(BayerSlotRows, RowOffsetsPastTwoGiBAreFormedIn64Bits) {
+  const std::size_t areaBytes = std::size_t{4} * kWidth;
+  void* p = mmap(nullptr, areaBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) GTEST_SKIP() << "no address space for a 2.7 GiB area";
+  auto* area = static_cast<std::uint8_t*>(p);
+
+  pxl::bayer::SlotRows rows;
+  rows.width = kWidth;
+  rows.redSlots = rows.greenRing = rows.blueSlots = area;
+  for (std::int32_t k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(rows.ring(k) - area, std::ptrdiff_t{k & 3} * kWidth);
+  }
+  EXPECT_EQ(rows.areaRow(area, 3) - area, std::ptrdiff_t{2147483664});
+  munmap(p, areaBytes);
+}
+
+}  // namespace
