@@ -96,8 +96,16 @@ std::int64_t RowMemory::changedOutside(std::uint8_t value) const {
     for (const Range& range : open_) {
       const std::uint8_t* b = std::max<const std::uint8_t*>(begin, range.begin);
       const std::uint8_t* e = std::min<const std::uint8_t*>(end, range.end);
-      for (const std::uint8_t* p = b; p < e; ++p)
-        if (*p != value) return p - first_;
+      // Page-sized memcmp against a filled block, then byte by byte only
+      // within the block that differs.
+      static std::uint8_t filled[4096];
+      std::memset(filled, value, sizeof filled);
+      for (const std::uint8_t* p = b; p < e; p += sizeof filled) {
+        const std::size_t n = std::min<std::size_t>(sizeof filled, static_cast<std::size_t>(e - p));
+        if (std::memcmp(p, filled, n) == 0) continue;
+        for (const std::uint8_t* q = p; q < p + n; ++q)
+          if (*q != value) return q - first_;
+      }
     }
     return -1;
   };
