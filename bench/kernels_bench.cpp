@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bayer/kernels/kernels.h"
+#include "pxl/pxlrt.h"
 
 namespace {
 
@@ -75,8 +76,11 @@ int main(int argc, char** argv) {
       {"scalar", &pxl::bayer::kernels::scalarKernels},
       {"sse2", &pxl::bayer::kernels::sse2Kernels},
       {"avx2", &pxl::bayer::kernels::avx2Kernels}};
+  rt_CpuFeatures features{};
+  const bool avx2 = rt_queryCpuFeatures(&features) == RT_STATUS_OK &&
+                    (features.flags & RT_CPU_AVX2) != 0;
   for (const auto& [variant, table] : variants) {
-    if (std::string(variant) == "avx2" && !__builtin_cpu_supports("avx2")) continue;
+    if (std::string(variant) == "avx2" && !avx2) continue;
     for (const auto& [kernel, call] : kCalls)
       benchmark::RegisterBenchmark((std::string(kernel) + "/" + variant).c_str(), run, table, call)
           ->ArgName("offset")->Arg(0)->Arg(16)->Arg(1);

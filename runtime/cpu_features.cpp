@@ -7,6 +7,11 @@
 
 #include "core.h"
 
+#if defined(_WIN32)
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#endif
+
 #if defined(__x86_64__) || defined(_M_X64)
 #  if defined(_MSC_VER)
 #    include <immintrin.h>
@@ -54,6 +59,26 @@ unsigned long long readXcr0() noexcept {
 
 #endif
 
+// PXLRT_CPU_MASK as a number (decimal or 0x hex); false when it is unset,
+// empty or not a number. Windows reads the process environment itself
+// rather than a C runtime's copy of it, which a DLL need not share with its
+// host.
+bool cpuMaskFromEnvironment(std::uint32_t* mask) noexcept {
+#if defined(_WIN32)
+  char text[64];
+  const DWORD n = GetEnvironmentVariableA("PXLRT_CPU_MASK", text, sizeof text);
+  if (n == 0 || n >= sizeof text) return false;
+#else
+  const char* text = std::getenv("PXLRT_CPU_MASK");
+  if (text == nullptr || *text == '\0') return false;
+#endif
+  char* end = nullptr;
+  const unsigned long m = std::strtoul(text, &end, 0);
+  if (end == nullptr || *end != '\0') return false;
+  *mask = static_cast<std::uint32_t>(m);
+  return true;
+}
+
 }  // namespace
 
 std::uint32_t detectCpuFlags() noexcept {
@@ -81,11 +106,7 @@ std::uint32_t availableCpuFlags() noexcept {
   // before any reader sees it, so no "not yet known" value is ever read.
   static const std::uint32_t flags = [] {
     std::uint32_t f = detectCpuFlags();
-    if (const char* mask = std::getenv("PXLRT_CPU_MASK"); mask != nullptr && *mask != '\0') {
-      char* end = nullptr;
-      const unsigned long m = std::strtoul(mask, &end, 0);
-      if (end != nullptr && *end == '\0') f &= static_cast<std::uint32_t>(m);
-    }
+    if (std::uint32_t mask = 0; cpuMaskFromEnvironment(&mask)) f &= mask;
     // A wider flag is only meaningful together with the baseline one.
     if ((f & RT_CPU_PACKED_INTEGER) == 0) f = 0;
     return f;

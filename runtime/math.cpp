@@ -22,8 +22,15 @@ std::int32_t saturateToInt32(double integral) noexcept {
 double max(double a, double b) noexcept { return std::fmax(a, b); }
 double min(double a, double b) noexcept { return std::fmin(a, b); }
 
-// std::round rounds exact halves away from zero.
-std::int32_t round(double x) noexcept { return saturateToInt32(std::round(x)); }
+// Nearest integer, exact halves away from zero. Not std::round: the C
+// runtime of MinGW-w64 computes it as floor(x + 0.5), which rounds
+// 0.49999999999999994 (the double just below one half) up to 1. Here the
+// fraction x - trunc(x) is exact, so only a true half or more rounds away.
+std::int32_t round(double x) noexcept {
+  double integral = std::trunc(x);
+  if (std::fabs(x - integral) >= 0.5) integral += std::copysign(1.0, x);
+  return saturateToInt32(integral);
+}
 std::int32_t floor(double x) noexcept { return saturateToInt32(std::floor(x)); }
 
 std::int32_t epsilonEqual(double a, double b, double tolerance) noexcept {

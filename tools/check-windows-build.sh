@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds pxl for 64-bit Windows with MinGW-w64 (preset windows-cross)
+# Cross-builds pxl for 64-bit Windows with MinGW-w64 (preset windows-cross,
+# or the configure preset named as the first argument, e.g. windows-test)
 # and checks the DLLs without running them:
 #   - pxl.dll exports exactly the names of src/pxl.exports, undecorated;
 #   - pxlrt.dll exports exactly the names declared PXLRT_API in pxl/pxlrt.h;
@@ -15,7 +16,8 @@
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
-build_dir="$source_dir/build/windows-cross"
+preset="${1:-windows-cross}"
+build_dir="$source_dir/build/$preset"
 triplet=x86_64-w64-mingw32
 objdump="$triplet-objdump"
 nm="$triplet-nm"
@@ -29,11 +31,20 @@ for tool in "$objdump" "$nm" "$cc"; do
 done
 
 cd "$source_dir"
-cmake --preset windows-cross
-cmake --build --preset windows-cross -j "${PXL_JOBS:-4}"
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "${PXL_JOBS:-4}" --target pxl pxlrt
 
-pxl_dll="$build_dir/src/pxl.dll"
-pxlrt_dll="$build_dir/runtime/pxlrt.dll"
+# The DLLs sit in the build tree of their targets, or together in one
+# folder when the preset sets CMAKE_RUNTIME_OUTPUT_DIRECTORY.
+built() {  # file name
+  find "$build_dir" -name "$1" -not -path "*/windows-check/*" -print -quit
+}
+pxl_dll="$(built pxl.dll)"
+pxlrt_dll="$(built pxlrt.dll)"
+if [[ -z "$pxl_dll" || -z "$pxlrt_dll" ]]; then
+  echo "check-windows-build: pxl.dll or pxlrt.dll not found under $build_dir" >&2
+  exit 1
+fi
 work="$build_dir/windows-check"
 rm -rf "$work"
 mkdir -p "$work"

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "frame/compiler.h"
+#if PXL_ARCH_X86_64
 #include <emmintrin.h>
 #endif
 
@@ -145,7 +146,7 @@ class RowWriter {
   const BalancedRowPlanes planes_;
 };
 
-#if defined(__SSE2__)
+#if PXL_ARCH_X86_64
 // Rows of at least two vectors, sixteen columns at a time. Each vector of
 // the current row and each vector of vertical means is formed once; the
 // neighbour columns come from the vectors before and after by byte shifts,
@@ -264,7 +265,7 @@ class VectorRowWriter {
   }
 
   // The four planes of the chunk `here` between its neighbour chunks.
-  [[gnu::always_inline]] Pixels emit(const Chunk& before, const Chunk& here,
+  PXL_ALWAYS_INLINE Pixels emit(const Chunk& before, const Chunk& here,
                                      const Chunk& after) const noexcept {
     const __m128i left = leftOf(before.sample, here.sample);
     const __m128i right = rightOf(here.sample, after.sample);
@@ -348,7 +349,7 @@ void demosaicRow(const BalanceTables& tables, bool ownColourFirst,
 void demosaicBalancedRow(const BalanceTables& tables, BalancedRowClass rowClass,
                          const BalancedRowSource& source, std::int32_t width,
                          const BalancedRowPlanes& planes) noexcept {
-#if defined(__SSE2__)
+#if PXL_ARCH_X86_64
   if (width >= 2 * VectorRowWriter::kLanes) {
     VectorRowWriter(tables, rowClass, source, planes).run(width);
     return;

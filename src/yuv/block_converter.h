@@ -11,7 +11,8 @@
 // clamp of q to -128 .. 383 followed by + 128.
 #pragma once
 
-#if defined(__SSE2__)
+#include "frame/compiler.h"
+#if PXL_ARCH_X86_64
 
 #include <emmintrin.h>
 
@@ -70,7 +71,7 @@ class BlockConverter {
     const BlockConverter& converter;
     PlaneRows out;
     std::ptrdiff_t base;
-    [[gnu::always_inline]] void operator()(std::ptrdiff_t offset, __m128i lumas,
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t offset, __m128i lumas,
                                            __m128i chromaLow,
                                            __m128i chromaHigh) const noexcept {
       converter.store(out, base + offset, lumas, chromaLow, chromaHigh);
@@ -78,7 +79,7 @@ class BlockConverter {
   };
 
   // Pixels n .. n + 7.
-  [[gnu::always_inline]] void store(PlaneRows out, std::ptrdiff_t n, __m128i lumas,
+  PXL_ALWAYS_INLINE void store(PlaneRows out, std::ptrdiff_t n, __m128i lumas,
                                     __m128i chromaLow, __m128i chromaHigh) const noexcept {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lumaLow = _mm_madd_epi16(_mm_unpacklo_epi16(lumas, zero), luma_);
@@ -89,7 +90,7 @@ class BlockConverter {
   }
 
   // Channel c's indices q + 128, limited to 0 .. 511, in eight 16-bit lanes.
-  [[gnu::always_inline]] __m128i indices(int c, __m128i lumaLow, __m128i lumaHigh,
+  PXL_ALWAYS_INLINE __m128i indices(int c, __m128i lumaLow, __m128i lumaHigh,
                                          __m128i chromaLow, __m128i chromaHigh) const noexcept {
     const __m128i low = _mm_add_epi32(_mm_add_epi32(lumaLow, offset_[c]),
                                       _mm_madd_epi16(chromaLow, chroma_[c]));
@@ -101,7 +102,7 @@ class BlockConverter {
   }
 
   // Eight table entries, each index taken straight from its lane.
-  [[gnu::always_inline]] void lookUp(std::uint8_t* out, __m128i index) const noexcept {
+  PXL_ALWAYS_INLINE void lookUp(std::uint8_t* out, __m128i index) const noexcept {
     const std::uint8_t* const t = table_;
     out[0] = t[_mm_extract_epi16(index, 0)];
     out[1] = t[_mm_extract_epi16(index, 1)];
@@ -121,4 +122,4 @@ class BlockConverter {
 
 }  // namespace pxl::yuv
 
-#endif  // __SSE2__
+#endif  // PXL_ARCH_X86_64

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "yuv/block_converter.h"
+#include "frame/compiler.h"
 #include "yuv/pixel_counts.h"
 
 // Where SSE2 is available (always on x86-64) the regular middle of each row
@@ -17,18 +18,18 @@ namespace pxl::yuv {
 // near the largest widths.
 using Index = std::ptrdiff_t;
 
-#if defined(__SSE2__)
+#if PXL_ARCH_X86_64
 namespace {
 
-[[gnu::always_inline]] inline __m128i load16(const std::uint8_t* p) noexcept {
+PXL_ALWAYS_INLINE __m128i load16(const std::uint8_t* p) noexcept {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
 // Bytes 0 .. 7 or 8 .. 15 widened to eight 16-bit lanes.
-[[gnu::always_inline]] inline __m128i widenLow(__m128i bytes) noexcept {
+PXL_ALWAYS_INLINE __m128i widenLow(__m128i bytes) noexcept {
   return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
 }
-[[gnu::always_inline]] inline __m128i widenHigh(__m128i bytes) noexcept {
+PXL_ALWAYS_INLINE __m128i widenHigh(__m128i bytes) noexcept {
   return _mm_unpackhi_epi8(bytes, _mm_setzero_si128());
 }
 
@@ -40,7 +41,7 @@ struct Units {
 };
 
 // One step: the byte halves (0, 3), (1, 4), (2, 5) of a, b, c interleaved.
-[[gnu::always_inline]] inline void interleaveHalves(__m128i& a, __m128i& b, __m128i& c) noexcept {
+PXL_ALWAYS_INLINE void interleaveHalves(__m128i& a, __m128i& b, __m128i& c) noexcept {
   const __m128i na = _mm_unpacklo_epi8(a, _mm_unpackhi_epi64(b, b));
   const __m128i nb = _mm_unpacklo_epi8(_mm_unpackhi_epi64(a, a), c);
   const __m128i nc = _mm_unpacklo_epi8(b, _mm_unpackhi_epi64(c, c));
@@ -49,7 +50,7 @@ struct Units {
   c = nc;
 }
 
-[[gnu::always_inline]] inline Units splitUnits(const std::uint8_t* p) noexcept {
+PXL_ALWAYS_INLINE Units splitUnits(const std::uint8_t* p) noexcept {
   __m128i a = load16(p), b = load16(p + 16), c = load16(p + 32);
   interleaveHalves(a, b, c);
   interleaveHalves(a, b, c);
@@ -62,7 +63,7 @@ struct Units {
 // the next four groups' chroma, with their 16 lumas: pixels offset ..
 // offset + 15 of a step.
 template <typename Put>
-[[gnu::always_inline]] inline void blendFour(const Put& put, std::ptrdiff_t offset, __m128i own,
+PXL_ALWAYS_INLINE void blendFour(const Put& put, std::ptrdiff_t offset, __m128i own,
                                              __m128i next, __m128i lumas) noexcept {
   const __m128i both = _mm_add_epi16(own, next);
   const __m128i first = _mm_add_epi16(both, _mm_add_epi16(own, own));     // 3:1
@@ -83,7 +84,7 @@ constexpr std::ptrdiff_t kEightGroupsBytes = 52;
 // The blend of the eighth group puts the next group's U and V within the
 // row.
 template <typename Put>
-[[gnu::always_inline]] inline void eightGroups(const std::uint8_t* group,
+PXL_ALWAYS_INLINE void eightGroups(const std::uint8_t* group,
                                                const Put& put) noexcept {
   const Units units = splitUnits(group);        // U or V, then two lumas
   const __m128i own0 = widenLow(units.first);   // groups 0 .. 3
@@ -115,7 +116,7 @@ void uyvyRowToPlanes(const std::uint8_t* s, std::int32_t width,
   // Interpolated pairs run while the group after next starts within the row.
   const Index pairs = width >= 9 ? (Index{width} - 5) / 4 : 0;
   Index k = 0;
-#if defined(__SSE2__)
+#if PXL_ARCH_X86_64
   // Step j: pairs 4j .. 4j + 3, pixels 8j + 1 .. 8j + 8, pair then single.
   // It reads bytes 16j .. 16j + 19; pair 4j + 3 < pairs puts byte 16j + 20
   // within the row.
@@ -163,7 +164,7 @@ void uyyvyyRowToPlanes(const std::uint8_t* s, std::int32_t width,
   // the row holds the next group's U and V (width mod 6 >= 4).
   const Index blended = groups - 1 + (width % 6 >= 4 ? 1 : 0);
   Index k = 0;
-#if defined(__SSE2__)
+#if PXL_ARCH_X86_64
   // Step j: blended groups 8j .. 8j + 7, pixels 32j .. 32j + 31.
   const Index steps = blended / 8;
   k = 8 * steps;
@@ -221,7 +222,7 @@ void uyvRowToPlanes(const std::uint8_t* s, std::int32_t width,
   std::uint8_t* const g = out.green;
   std::uint8_t* const b = out.blue;
   Index i = 0;
-#if defined(__SSE2__)
+#if PXL_ARCH_X86_64
   i = pixels / 16 * 16;
   const BlockConverter block(px, {&m.single, &m.single, &m.single, &m.single});
   block.convert<16>(pixels / 16, 0, out, [&](Index step, const auto& put) {
@@ -243,7 +244,7 @@ void splitRGB24Row(const std::uint8_t* s, std::int32_t width, PlaneRows out) noe
   std::uint8_t* const g = out.green;
   std::uint8_t* const b = out.blue;
   Index i = 0;
-#if defined(__SSE2__)
+#if PXL_ARCH_X86_64
   for (; i + 16 <= pixels; i += 16) {
     const Units units = splitUnits(s + 3 * i);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(r + i), units.first);

@@ -1,24 +1,21 @@
 #include "guarded_buffer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <new>
 #include <utility>
+
+#include "page_memory.h"
 
 namespace pxltest {
 
 GuardedBuffer::GuardedBuffer(std::size_t size) : size_(size) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t page = pageSize();
   const std::size_t dataPages = (size + page - 1) / page;
   mappingSize_ = (dataPages + 1) * page;
-  mapping_ = mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE,
-                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapping_ == MAP_FAILED) throw std::bad_alloc();
-  auto* base = static_cast<std::uint8_t*>(mapping_);
+  std::uint8_t* base = allocatePages(mappingSize_);
+  if (base == nullptr) throw std::bad_alloc();
+  mapping_ = base;
   std::uint8_t* guard = base + dataPages * page;
-  if (mprotect(guard, page, PROT_NONE) != 0) std::abort();
+  setPagesAccessible(guard, page, false);
   data_ = guard - size;
 }
 
@@ -29,7 +26,7 @@ GuardedBuffer::GuardedBuffer(GuardedBuffer&& other) noexcept
       size_(std::exchange(other.size_, 0)) {}
 
 GuardedBuffer::~GuardedBuffer() {
-  if (mapping_ != nullptr) munmap(mapping_, mappingSize_);
+  releasePages(mapping_, mappingSize_);
 }
 
 static std::size_t imageBytes(std::int32_t width, std::int32_t height, std::int32_t stride) {

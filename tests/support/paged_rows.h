@@ -4,13 +4,11 @@
 // images whose row offsets pass 2^32 while committing only a few pages.
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
+
+#include "page_memory.h"
 
 namespace pxltest {
 
@@ -20,13 +18,12 @@ class PagedRows {
   // least one page between the ends of consecutive rows.
   PagedRows(std::int32_t rows, std::int64_t stride, std::int32_t width)
       : rows_(rows), stride_(stride), width_(width),
-        page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+        page_(pageSize()) {
     size_ = roundUp(static_cast<std::size_t>((rows - 1) * stride + width)) + page_;
-    void* p = mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    base_ = static_cast<std::uint8_t*>(p);
+    base_ = reservePages(size_);
+    if (base_ == nullptr) throw std::bad_alloc();
   }
-  ~PagedRows() { munmap(base_, size_); }
+  ~PagedRows() { releasePages(base_, size_); }
   PagedRows(const PagedRows&) = delete;
   PagedRows& operator=(const PagedRows&) = delete;
 
@@ -41,11 +38,7 @@ class PagedRows {
  private:
   std::size_t roundUp(std::size_t n) const { return (n + page_ - 1) / page_ * page_; }
   void protect(std::int32_t r, bool open) {
-    const auto first = reinterpret_cast<std::uintptr_t>(row(r)) / page_ * page_;
-    const auto end = roundUp(reinterpret_cast<std::uintptr_t>(row(r)) + width_);
-    if (mprotect(reinterpret_cast<void*>(first), end - first,
-                 open ? PROT_READ | PROT_WRITE : PROT_NONE) != 0)
-      std::abort();
+    setPagesAccessible(row(r), static_cast<std::size_t>(width_), open);
   }
 
   std::int32_t rows_;

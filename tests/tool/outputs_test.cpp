@@ -132,6 +132,28 @@ TEST(ToolOutputTarget, FifoIsWrittenInto) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"pipe"});
 }
 
+// A pipe named through the descriptor links, as `--out /dev/stdout` names the
+// pipe of a shell pipeline: the link's contents ("pipe:[N]") are no path,
+// and the pipe is written into like a FIFO.
+TEST(ToolOutputTarget, PipeNamedByDescriptorLinkIsWrittenInto) {
+  const TempDir dir;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  // The tool inherits the write end only.
+  ASSERT_EQ(::fcntl(ends[0], F_SETFD, FD_CLOEXEC), 0);
+  const std::string target = "/dev/fd/" + std::to_string(ends[1]);
+  const ToolRun run = runTool(sceneTo(target), dir.path());
+  ::close(ends[1]);
+  std::vector<unsigned char> received;
+  unsigned char block[4096];
+  for (ssize_t n; (n = ::read(ends[0], block, sizeof block)) > 0;)
+    received.insert(received.end(), block, block + n);
+  ::close(ends[0]);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(received, referenceOutput({}));
+  EXPECT_TRUE(dir.entries().empty());
+}
+
 // Device nodes of the test's own (the null and the full device), so that a
 // tool that replaced its target could never touch the system's /dev.
 class ToolDeviceOutput : public testing::Test {

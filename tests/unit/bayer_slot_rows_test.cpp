@@ -9,22 +9,22 @@
 // rows) and three output rows are written in full, about 8 GiB of real
 // memory, more than a test machine can be asked for.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
 
 #include "bayer/slot_rows.h"
+#include "page_memory.h"
 
 namespace {
 
 constexpr std::int32_t kWidth = 715827888;
 
 TEST(BayerSlotRows, RowOffsetsPastTwoGiBAreFormedIn64Bits) {
-  const std::size_t areaBytes = std::size_t{4} * kWidth;
-  void* p = mmap(nullptr, areaBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) GTEST_SKIP() << "no address space for a 2.7 GiB area";
-  auto* area = static_cast<std::uint8_t*>(p);
+  const std::size_t page = pxltest::pageSize();
+  const std::size_t areaBytes = (std::size_t{4} * kWidth + page - 1) / page * page;
+  std::uint8_t* const area = pxltest::reservePages(areaBytes);
+  if (area == nullptr) GTEST_SKIP() << "no address space for a 2.7 GiB area";
 
   pxl::bayer::SlotRows rows;
   rows.width = kWidth;
@@ -34,7 +34,7 @@ TEST(BayerSlotRows, RowOffsetsPastTwoGiBAreFormedIn64Bits) {
     EXPECT_EQ(rows.ring(k) - area, std::ptrdiff_t{k & 3} * kWidth);
   }
   EXPECT_EQ(rows.areaRow(area, 3) - area, std::ptrdiff_t{2147483664});
-  munmap(p, areaBytes);
+  pxltest::releasePages(area, areaBytes);
 }
 
 }  // namespace

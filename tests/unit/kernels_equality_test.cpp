@@ -9,8 +9,6 @@
 // The variants are called through their tables directly, whatever the
 // runtime's CPU mask says, so every run of the suite tests all of them.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -21,6 +19,8 @@
 #include <vector>
 
 #include "bayer/kernels/kernels.h"
+#include "page_memory.h"
+#include "processor.h"
 #include "random_bytes.h"
 
 namespace {
@@ -35,20 +35,17 @@ class FencedBytes {
   enum class Side { Front, Back };
 
   FencedBytes(std::size_t size, Side side) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t page = pxltest::pageSize();
     const std::size_t dataPages = (size + page - 1) / page;
     mappingSize_ = (dataPages + 2) * page;
-    void* m = mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
-    if (m == MAP_FAILED) std::abort();
-    mapping_ = static_cast<std::uint8_t*>(m);
-    if (mprotect(mapping_, page, PROT_NONE) != 0 ||
-        mprotect(mapping_ + (dataPages + 1) * page, page, PROT_NONE) != 0)
-      std::abort();
+    mapping_ = pxltest::allocatePages(mappingSize_);
+    if (mapping_ == nullptr) std::abort();
+    pxltest::setPagesAccessible(mapping_, page, false);
+    pxltest::setPagesAccessible(mapping_ + (dataPages + 1) * page, page, false);
     data_ = side == Side::Front ? mapping_ + page : mapping_ + (dataPages + 1) * page - size;
     pxltest::fillRandom(data_, size);
   }
-  ~FencedBytes() { munmap(mapping_, mappingSize_); }
+  ~FencedBytes() { pxltest::releasePages(mapping_, mappingSize_); }
   FencedBytes(const FencedBytes&) = delete;
   FencedBytes& operator=(const FencedBytes&) = delete;
 
@@ -175,8 +172,8 @@ struct Variant {
 
 // What the processor itself can run, independent of PXLRT_CPU_MASK.
 std::vector<Variant> simdVariants() {
-  return {{"sse2", &pxl::bayer::kernels::sse2Kernels, __builtin_cpu_supports("sse2") != 0},
-          {"avx2", &pxl::bayer::kernels::avx2Kernels, __builtin_cpu_supports("avx2") != 0}};
+  return {{"sse2", &pxl::bayer::kernels::sse2Kernels, pxltest::processorHasSse2()},
+          {"avx2", &pxl::bayer::kernels::avx2Kernels, pxltest::processorHasAvx2()}};
 }
 
 class KernelEquality : public ::testing::TestWithParam<Variant> {};

@@ -7,7 +7,6 @@
 // tables, whatever the CPU mask says, and writing 2 GiB takes a while, so
 // the runs of the suite under a PXLRT_CPU_MASK skip it.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +14,8 @@
 #include <string>
 
 #include "bayer/kernels/kernels.h"
+#include "page_memory.h"
+#include "processor.h"
 
 namespace {
 
@@ -24,14 +25,8 @@ constexpr std::size_t kMargin = 64;
 
 class Mapping {
  public:
-  explicit Mapping(std::size_t size) : size_(size) {
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    data_ = p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
-  }
-  ~Mapping() {
-    if (data_ != nullptr) munmap(data_, size_);
-  }
+  explicit Mapping(std::size_t size) : size_(size), data_(pxltest::allocatePages(size)) {}
+  ~Mapping() { pxltest::releasePages(data_, size_); }
   Mapping(const Mapping&) = delete;
   Mapping& operator=(const Mapping&) = delete;
   std::uint8_t* data() const { return data_; }
@@ -55,8 +50,8 @@ TEST(KernelWideRows, PackedOutputBeyondTwoGiBIsAddressedIn64Bits) {
   const Mapping output(kOutBytes + kMargin);
   if (source.data() == nullptr || output.data() == nullptr) GTEST_SKIP() << "no address space";
   const Variant variants[] = {
-      {"sse2", &pxl::bayer::kernels::sse2Kernels, __builtin_cpu_supports("sse2") != 0},
-      {"avx2", &pxl::bayer::kernels::avx2Kernels, __builtin_cpu_supports("avx2") != 0}};
+      {"sse2", &pxl::bayer::kernels::sse2Kernels, pxltest::processorHasSse2()},
+      {"avx2", &pxl::bayer::kernels::avx2Kernels, pxltest::processorHasAvx2()}};
   const struct {
     const char* name;
     pxl::bayer::kernels::PackRows KernelTable::*kernel;

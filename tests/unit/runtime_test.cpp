@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/status.h"
+#include "processor.h"
 #include "pxl/pxlrt.h"
 
 namespace {
@@ -24,6 +25,8 @@ TEST(RuntimeMath, RoundAndFloorSaturateAndNeverConvertOutOfRange) {
   const Case cases[] = {
       {145.5, 146, 145},   {-2.5, -3, -3},       {2.5, 3, 2},
       {0.49999999999999994, 0, 0},                {-0.0, 0, 0},
+      {-0.49999999999999994, 0, -1},              {0.5, 1, 0},
+      {-0.5, -1, -1},                             {1.4999999999999998, 1, 1},
       {1e300, INT32_MAX, INT32_MAX},              {-1e300, INT32_MIN, INT32_MIN},
       {kInf, INT32_MAX, INT32_MAX},               {-kInf, INT32_MIN, INT32_MIN},
       {NAN, 0, 0},         {2147483647.4, INT32_MAX, INT32_MAX},
@@ -162,10 +165,10 @@ TEST(RuntimeCpu, FlagsFollowTheProcessorWithinTheMask) {
   uint32_t mask = ~0u;
   if (const char* m = std::getenv("PXLRT_CPU_MASK")) mask = static_cast<uint32_t>(std::strtoul(m, nullptr, 0));
   for (uint32_t r : features.reserved) EXPECT_EQ(r, 0u);
-#if defined(__x86_64__)
+#if PXL_ARCH_X86_64
   // SSE2 is part of every x86-64 processor.
   EXPECT_EQ((features.flags & RT_CPU_PACKED_INTEGER) != 0, (mask & RT_CPU_PACKED_INTEGER) != 0);
-  const bool avx2 = __builtin_cpu_supports("avx2") && (mask & RT_CPU_PACKED_INTEGER) != 0 &&
+  const bool avx2 = pxltest::processorHasAvx2() && (mask & RT_CPU_PACKED_INTEGER) != 0 &&
                     (mask & RT_CPU_AVX2) != 0;
   EXPECT_EQ((features.flags & RT_CPU_AVX2) != 0, avx2);
 #else

@@ -133,7 +133,7 @@ class ArrivingFrame {
 
   ArrivingFrame(std::int32_t w, std::int32_t h, int type, const Balance& b)
       : width_(w), height_(h), type_(type), balance_(b), mosaic_(Mosaic::random(w, h)),
-        source_(h + kRowsPastImage, sysconf(_SC_PAGESIZE), w), destination_(w, h),
+        source_(h + kRowsPastImage, static_cast<std::int64_t>(pxltest::pageSize()), w), destination_(w, h),
         consumed_(static_cast<std::size_t>(h), false) {
     source_.openRows(h);
     for (std::int32_t r = 0; r < h; ++r) std::memcpy(source_.row(r), mosaic_.row(r), w);

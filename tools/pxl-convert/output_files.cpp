@@ -89,13 +89,16 @@ std::FILE* OutputFiles::create(const std::string& target) {
     pending_.push_back({target, target, "", stream, Kind::standardOutput});
     return stream;
   }
-  const std::string path = followLinks(target);
-  if (existsAsNonRegular(path)) {
+  // Asked of the target as given, so the system follows its links, the
+  // ones that name no path too (/dev/stdout and /dev/fd/N standing for a
+  // pipe), and opened the same way at commit().
+  if (existsAsNonRegular(target)) {
     std::FILE* stream = std::tmpfile();
     if (stream == nullptr) throw ToolError(cannotWrite(target, errno));
-    pending_.push_back({target, path, "", stream, Kind::direct});
+    pending_.push_back({target, target, "", stream, Kind::direct});
     return stream;
   }
+  const std::string path = followLinks(target);
   std::string temporary = path + ".partial-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) throw ToolError(cannotWrite(target, errno));

@@ -41,7 +41,8 @@ class OutputFiles {
   enum class Kind { replaced, direct, standardOutput };
   struct Pending {
     std::string target;     // as given, for messages
-    std::string path;       // the file written: target with its links followed
+    std::string path;       // the file written: a replaced target with its
+                            // links followed, a direct one as given
     std::string temporary;  // a replaced file's temporary name
     std::FILE* stream;
     Kind kind;

@@ -11,6 +11,7 @@
 #include "bayer/kernels/kernels.h"
 #include "bayer/kernels/pair.h"
 #include "bayer/kernels/steps128.h"
+#include "frame/compiler.h"
 
 namespace pxl::bayer::kernels {
 namespace {
@@ -25,7 +26,7 @@ struct KernelSet {
     std::int32_t i = begin;
     // Two wide steps per loop turn halve the loop overhead of the short
     // kernels (the green blend is six instructions per step).
-#pragma GCC unroll 2
+    PXL_UNROLL(2)
     for (; end - i >= S::widest; i += S::widest) step.template operator()<S::widest>(i);
     if constexpr (S::widest > 16) {
       if (end - i >= 16) {
