@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bayer/kernels/kernels.h"
+#include "frame/instruction_sets.h"
 #include "pxl/pxlrt.h"
 
 namespace {
@@ -46,7 +47,8 @@ void run(benchmark::State& state, const KernelTable* table, Call call) {
       double(kWidth), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-constexpr std::uint32_t kW = 77u | 77u << 16;
+// Scaled weights (weights.h) of the usual luma weights 0.299, 0.587, 0.114.
+constexpr std::uint32_t kWR = 77u, kWG = 150u, kWB = 29u;
 
 const std::pair<const char*, Call> kCalls[] = {
     {"splitMosaicRow", [](const KernelTable& t, Rows& r) {
@@ -56,31 +58,34 @@ const std::pair<const char*, Call> kCalls[] = {
     {"averageRows", [](const KernelTable& t, Rows& r) {
        t.averageRows(r.row(0), r.row(1), r.out, kWidth); }},
     {"greyscaleFromRows", [](const KernelTable& t, Rows& r) {
-       t.greyscaleFromRows(r.row(0), r.row(1), r.row(2), r.out, kWidth, kW, kW, kW); }},
+       t.greyscaleFromRows(r.row(0), {r.row(1), r.row(1), r.row(1)}, r.row(2), r.out, kWidth,
+                           kWR, kWG, kWB); }},
     {"greyscaleFromRowsBlueAveraged", [](const KernelTable& t, Rows& r) {
-       t.greyscaleFromRowsBlueAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth, kW, kW, kW); }},
+       t.greyscaleFromRowsBlueAveraged(r.row(0), {r.row(2), r.row(4), r.row(5)}, r.row(3), r.out,
+                                       kWidth, kWR, kWG, kWB); }},
     {"packRGB16Rows", [](const KernelTable& t, Rows& r) {
-       t.packRGB16Rows(r.row(0), r.row(1), r.row(2), r.out, kWidth); }},
+       t.packRGB16Rows(r.row(0), {r.row(1), r.row(1), r.row(1)}, r.row(2), r.out, kWidth); }},
     {"packRGB16RowsRedAveraged", [](const KernelTable& t, Rows& r) {
-       t.packRGB16RowsRedAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth); }},
+       t.packRGB16RowsRedAveraged(r.row(0), {r.row(2), r.row(4), r.row(5)}, r.row(3), r.out,
+                                  kWidth); }},
     {"packRGB32Rows", [](const KernelTable& t, Rows& r) {
-       t.packRGB32Rows(r.row(0), r.row(1), r.row(2), r.out, kWidth); }},
+       t.packRGB32Rows(r.row(0), {r.row(1), r.row(1), r.row(1)}, r.row(2), r.out, kWidth); }},
     {"packRGB32RowsRedAveraged", [](const KernelTable& t, Rows& r) {
-       t.packRGB32RowsRedAveraged(r.row(0), r.row(2), r.row(3), r.out, kWidth); }},
+       t.packRGB32RowsRedAveraged(r.row(0), {r.row(2), r.row(4), r.row(5)}, r.row(3), r.out,
+                                  kWidth); }},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::pair<const char*, const KernelTable*> variants[] = {
-      {"scalar", &pxl::bayer::kernels::scalarKernels},
-      {"sse2", &pxl::bayer::kernels::sse2Kernels},
-      {"avx2", &pxl::bayer::kernels::avx2Kernels}};
+  // The scalar reference, then every listed variant the processor runs.
+  std::vector<std::pair<const char*, const KernelTable*>> variants{
+      {"scalar", &pxl::bayer::kernels::scalarKernels}};
   rt_CpuFeatures features{};
-  const bool avx2 = rt_queryCpuFeatures(&features) == RT_STATUS_OK &&
-                    (features.flags & RT_CPU_AVX2) != 0;
+  if (rt_queryCpuFeatures(&features) >= 0)
+    for (const auto& v : pxl::bayer::kernels::kernelVariants())
+      if (pxl::frame::allows(features.flags, v.set)) variants.emplace_back(v.set.name, v.table);
   for (const auto& [variant, table] : variants) {
-    if (std::string(variant) == "avx2" && !avx2) continue;
     for (const auto& [kernel, call] : kCalls)
       benchmark::RegisterBenchmark((std::string(kernel) + "/" + variant).c_str(), run, table, call)
           ->ArgName("offset")->Arg(0)->Arg(16)->Arg(1);

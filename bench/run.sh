@@ -7,12 +7,18 @@
 #   bench/run.sh                     every conversion, size and path
 #   REPETITIONS=5 bench/run.sh       fewer repetitions (default 9)
 #   bench/run.sh --benchmark_filter=packed32   any Google Benchmark flag
+#   bench/run.sh whitebalance        the white-balanced RGBI exports instead
 set -eu
 cd "$(dirname "$0")/.."
+family=bayer
+if [ "${1:-}" = whitebalance ]; then
+  shift
+  family=whitebalance
+fi
 cmake --preset release >/dev/null
-cmake --build --preset release -j4 --target pxl_bayer_bench >/dev/null
-out=build/release/bench/bayer_bench.json
-build/release/bench/pxl_bayer_bench \
+cmake --build --preset release -j4 --target pxl_${family}_bench >/dev/null
+out=build/release/bench/${family}_bench.json
+build/release/bench/pxl_${family}_bench \
   --benchmark_repetitions="${REPETITIONS:-9}" \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null

@@ -90,9 +90,17 @@ PXL_EXTERN_C_BEGIN
  * Dispatch. After the checks, a set rt_optimizationInhibitedHook is called
  * with the typed export's name ("pxl_convertBayer8ToWhiteBalancedRGBITyped",
  * "pxl_convertBayer8ToWhiteBalancedRGBITypedChunk"); the untyped exports
- * reach it through their typed twins. This family has no accelerated
- * kernels: its accelerated entries decline every call, so the portable
- * computation always runs and a veto changes nothing but the path taken.
+ * reach it through their typed twins. The family's accelerated entries
+ * decline every call, so its one computation always runs and a veto
+ * changes nothing but the path taken.
+ *
+ * Row kernels. Each conversion reads the processor features once
+ * (rt_queryCpuFeatures, its only support-runtime call) and runs its rows
+ * through the widest kernels the record allows: AVX2, SSE2 or the plain
+ * scalar ones; PXLRT_CPU_MASK narrows the choice like any flag. When the
+ * query fails the conversion still succeeds, on the kernels every
+ * processor of the architecture runs (SSE2 on x86-64). Every kernel writes
+ * the same bytes, so the choice shows only in speed.
  */
 
 /*

@@ -31,7 +31,7 @@ inline SlotRows packedSlotRows(std::uint8_t* block, std::int32_t width) noexcept
   const std::int64_t s = packedSectionBytes(width);
   SlotRows rows;
   rows.redSlots = block + packedRedSection * s;
-  rows.greenRing = block + packedRingSection * s;
+  rows.ring = GreenRing{block + packedRingSection * s, width};
   rows.blueSlots = block + packedBlueSection * s;
   rows.blendedGreen = block + packedBlendedSection * s;
   rows.width = width;

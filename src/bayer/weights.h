@@ -17,8 +17,11 @@ struct ScaledWeights {
   std::uint32_t blue;
 };
 
-inline std::uint32_t scaleWeight(double w) noexcept {
-  const double scaled = std::floor(w * 256.0 + 0.5);
+// W for one weight, with `floor` the floor function of the calling path
+// (the accelerated path takes the runtime's, which returns an integer).
+template <typename Floor>
+std::uint32_t scaleWeight(double w, Floor floor) noexcept {
+  const double scaled = static_cast<double>(floor(w * 256.0 + 0.5));
   // The low 9 bits of the integer `scaled`, taken in double so that no
   // weight can make an out-of-range conversion: for every finite value the
   // difference is exact and lies in 0..511. NaN and infinities give 0.
@@ -26,16 +29,12 @@ inline std::uint32_t scaleWeight(double w) noexcept {
   return (low >= 0.0 && low < 512.0) ? static_cast<std::uint32_t>(low) : 0u;
 }
 
-inline ScaledWeights scaleWeights(double redWeight, double greenWeight,
-                                  double blueWeight) noexcept {
-  return {scaleWeight(redWeight), scaleWeight(greenWeight), scaleWeight(blueWeight)};
-}
-
-// The grey value of one pixel: the weighted sum shifted right by 8
-// (truncated); below 256 for checked weights.
-constexpr std::uint8_t greyOf(const ScaledWeights& w, std::uint32_t red, std::uint32_t green,
-                              std::uint32_t blue) noexcept {
-  return static_cast<std::uint8_t>((w.red * red + w.green * green + w.blue * blue) >> 8);
+// Red, green, blue, in that order (the braces sequence the calls).
+template <typename Floor>
+ScaledWeights scaleWeights(double redWeight, double greenWeight, double blueWeight,
+                           Floor floor) noexcept {
+  return ScaledWeights{scaleWeight(redWeight, floor), scaleWeight(greenWeight, floor),
+                       scaleWeight(blueWeight, floor)};
 }
 
 }  // namespace pxl::bayer

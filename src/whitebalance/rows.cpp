@@ -2,7 +2,9 @@
 
 #include "bayer/model.h"
 #include "frame/rows.h"
-#include "whitebalance/row_kernel.h"
+#include "pxl/pxlrt.h"
+#include "whitebalance/balance_tables.h"
+#include "whitebalance/kernels/kernels.h"
 #include "whitebalance/scaling.h"
 
 namespace pxl::whitebalance {
@@ -10,13 +12,29 @@ namespace pxl::whitebalance {
 namespace {
 
 using frame::rowAt;
+using kernels::BalancedRowClass;
 
-void buildTables(const RGBIRequest& q, BalanceTables& tables) noexcept {
+// The processor's flags, or the architecture's baseline when the query
+// fails: the conversion cannot fail, and the baseline kernels run on every
+// processor of the architecture.
+std::uint32_t processorFlags() noexcept {
+  rt_CpuFeatures features{};
+  if (rt_queryCpuFeatures(&features) < 0) return kernels::kBaselineFlags;
+  return features.flags;
+}
+
+// The tables the chosen kernels read on rows of the request's width: the
+// sample table only where rows are too narrow for the vector steps (or the
+// kernels are the scalar ones), since building it costs as much as
+// converting a few hundred pixels, and a chunk may be two rows.
+void buildTables(const RGBIRequest& q, const kernels::KernelTable& k,
+                 BalanceTables& tables) noexcept {
   const std::int32_t gains[3] = {scaledGain(q.redGain), scaledGain(q.greenGain),
                                  scaledGain(q.blueGain)};
   const std::int64_t weights[3] = {scaledWeight(q.redWeight), scaledWeight(q.greenWeight),
                                    scaledWeight(q.blueWeight)};
-  buildBalanceTables(gains, weights, tables);
+  buildBalanceFactors(gains, weights, tables);
+  if (q.width < k.widthWithoutSampleTable) buildBalancedSamples(gains, tables);
 }
 
 // Rows of the request's parity 0 or 1, by the shared mosaic model.
@@ -37,8 +55,10 @@ const std::uint8_t* firstRowAbove(const RGBIRequest& q) noexcept {
 }  // namespace
 
 void convertBalancedRows(const RGBIRequest& q) noexcept {
+  const kernels::KernelTable& k = kernels::kernelsFor(processorFlags());
+  const kernels::DemosaicBalancedRow demosaicBalancedRow = k.demosaicBalancedRow;
   BalanceTables tables;
-  buildTables(q, tables);
+  buildTables(q, k, tables);
   const BalancedRowClass classes[2] = {classOfRows(q.patternType, 0),
                                        classOfRows(q.patternType, 1)};
   const std::int32_t last = q.height - 1;

@@ -7,7 +7,9 @@ namespace pxl::whitebalance {
 namespace {
 
 // One multiplication and one addition in double precision; floor follows
-// once the value is known to be in range.
+// once the value is known to be in range. The product by 256 is exact (or
+// overflows either way), so a compiler that fuses the two into one
+// multiply-add gives the same value.
 double scaledUnfloored(double v) noexcept { return v * 256.0 + 0.5; }
 
 }  // namespace

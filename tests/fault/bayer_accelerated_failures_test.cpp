@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bayer/kernels/kernels.h"
 #include "bayer/model.h"
 #include "bayer/paths.h"
 #include "bayer_runs.h"
@@ -134,12 +135,17 @@ class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
     return ::testing::AssertionSuccess();
   }
 
+  // Where the build has no kernel set (an architecture without one) the
+  // accelerated paths always decline, and only the decline tests apply.
+  static bool noKernelSet() { return pxl::bayer::kernels::kernelVariants().empty(); }
+
   pxltest::BayerShape shape_{};
   std::unique_ptr<pxltest::GuardedImage> mosaic_;
   std::unique_ptr<CanaryImage> grey_, red_, green_, blue_, packed16_, packed32_;
 };
 
 TEST_F(BayerAcceleratedFaults, AcceleratedScratchAndRuntimeCalls) {
+  if (noKernelSet()) GTEST_SKIP() << "no kernel set on this architecture";
   const struct {
     Path path;
     std::int32_t height;
@@ -191,6 +197,7 @@ TEST_F(BayerAcceleratedFaults, FailingProcessorQueryIsTheExportsResult) {
 }
 
 TEST_F(BayerAcceleratedFaults, ScratchFailuresAreReturnedBeforeAnyOutput) {
+  if (noKernelSet()) GTEST_SKIP() << "no kernel set on this architecture";
   const struct {
     Path path;
     Op op;
@@ -220,6 +227,7 @@ TEST_F(BayerAcceleratedFaults, ScratchFailuresAreReturnedBeforeAnyOutput) {
 }
 
 TEST_F(BayerAcceleratedFaults, PlanarCopyFailureIsReturnedAtOnce) {
+  if (noKernelSet()) GTEST_SKIP() << "no kernel set on this architecture";
   for (int nth = 1; nth <= 4; ++nth) {
     SCOPED_TRACE(::testing::Message() << "copy #" << nth);
     prepare(24, 6);

@@ -7,11 +7,15 @@
 
 namespace pxltest {
 
+// Which end of a GuardedBuffer touches the protected page.
+enum class GuardAt { End, Start };
+
 class GuardedBuffer {
  public:
   // `size` usable bytes; the byte after the last one is the first byte of a
-  // protected page.
-  explicit GuardedBuffer(std::size_t size);
+  // protected page, or, with GuardAt::Start, the byte before the first one
+  // is the last byte of a protected page.
+  explicit GuardedBuffer(std::size_t size, GuardAt at = GuardAt::End);
   ~GuardedBuffer();
   GuardedBuffer(const GuardedBuffer&) = delete;
   GuardedBuffer& operator=(const GuardedBuffer&) = delete;

@@ -3,6 +3,7 @@
 // checks the accelerated drivers' row schedule apart from any SIMD code.
 // Without the packed-integer flag the drivers still decline, as always.
 #include "bayer/kernels/kernels.h"
+#include "whitebalance/kernels/kernels.h"
 
 namespace pxl::bayer::kernels {
 
@@ -12,3 +13,11 @@ const KernelTable* kernelsFor(const rt_CpuFeatures& features) noexcept {
 }
 
 }  // namespace pxl::bayer::kernels
+
+namespace pxl::whitebalance::kernels {
+
+// The white-balanced conversions have no decline: their rows run through
+// the scalar reference whatever the record holds.
+const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
+
+}  // namespace pxl::whitebalance::kernels

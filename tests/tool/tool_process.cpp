@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <iterator>
 #include <stdexcept>
 
@@ -44,7 +45,16 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem
   // The tool is started by absolute path and works in `directory`.
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
-  std::vector<std::string> argv{PXL_CONVERT_PATH};
+  // A cross-built suite runs under an emulator, and so does the tool:
+  // PXL_CONVERT_LAUNCHER is the emulator's command line, its words
+  // separated by '|', or empty.
+  std::vector<std::string> argv;
+  for (std::string_view launcher = PXL_CONVERT_LAUNCHER; !launcher.empty();) {
+    const std::size_t bar = launcher.find('|');
+    argv.emplace_back(launcher.substr(0, bar));
+    launcher = bar == std::string_view::npos ? std::string_view{} : launcher.substr(bar + 1);
+  }
+  argv.emplace_back(PXL_CONVERT_PATH);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
@@ -52,7 +62,7 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem
 
   pid_t pid = 0;
   const int spawned =
-      posix_spawn(&pid, PXL_CONVERT_PATH, &actions, nullptr, pointers.data(), environ);
+      posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " PXL_CONVERT_PATH);
   int status = 0;

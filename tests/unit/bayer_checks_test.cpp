@@ -210,16 +210,23 @@ TEST(BayerWeights, ScaledToNineBitsRoundingHalfUp) {
       {0.2126, 0.7152, 0.0722, 54, 183, 18}, {0.002, 0.002, 0.996, 1, 1, 255},
       {1, 0, -0.0, 256, 0, 0},              {2, 1.5, 0.5 / 256, 0, 384, 1},
   };
+  // The portable path's floor and the runtime's (the accelerated path's)
+  // give the same weights.
+  const auto stdFloor = [](double x) { return std::floor(x); };
   for (const auto& c : cases) {
-    const pxl::bayer::ScaledWeights w = pxl::bayer::scaleWeights(c.r, c.g, c.b);
-    EXPECT_EQ(w.red, c.wr) << c.r;
-    EXPECT_EQ(w.green, c.wg) << c.g;
-    EXPECT_EQ(w.blue, c.wb) << c.b;
+    for (const pxl::bayer::ScaledWeights& w :
+         {pxl::bayer::scaleWeights(c.r, c.g, c.b, stdFloor),
+          pxl::bayer::scaleWeights(c.r, c.g, c.b, &rt_floor)}) {
+      EXPECT_EQ(w.red, c.wr) << c.r;
+      EXPECT_EQ(w.green, c.wg) << c.g;
+      EXPECT_EQ(w.blue, c.wb) << c.b;
+    }
   }
   // No weight, however wild, makes an out-of-range conversion.
   for (const double w : {nan, inf, -inf, 1e300, -1e300, -1.0})
-    EXPECT_LT(pxl::bayer::scaleWeight(w), 512u) << w;
-  EXPECT_EQ(pxl::bayer::scaleWeight(-1.0), 256u);  // -256 in 9 bits
+    EXPECT_LT(pxl::bayer::scaleWeight(w, stdFloor), 512u) << w;
+  EXPECT_EQ(pxl::bayer::scaleWeight(-1.0, stdFloor), 256u);  // -256 in 9 bits
+  EXPECT_EQ(pxl::bayer::scaleWeight(-1.0, &rt_floor), 256u);
 }
 
 TEST(BayerGreyscale, ConstantWhiteShowsTheScaledWeightSum) {

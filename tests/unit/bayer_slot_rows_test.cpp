@@ -26,14 +26,12 @@ TEST(BayerSlotRows, RowOffsetsPastTwoGiBAreFormedIn64Bits) {
   std::uint8_t* const area = pxltest::reservePages(areaBytes);
   if (area == nullptr) GTEST_SKIP() << "no address space for a 2.7 GiB area";
 
-  pxl::bayer::SlotRows rows;
-  rows.width = kWidth;
-  rows.redSlots = rows.greenRing = rows.blueSlots = area;
+  const pxl::bayer::GreenRing ring{area, kWidth};
   for (std::int32_t k = 0; k < 8; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(rows.ring(k) - area, std::ptrdiff_t{k & 3} * kWidth);
+    EXPECT_EQ(ring(k) - area, std::ptrdiff_t{k & 3} * kWidth);
   }
-  EXPECT_EQ(rows.areaRow(area, 3) - area, std::ptrdiff_t{2147483664});
+  EXPECT_EQ(pxl::bayer::areaRow(area, 3, kWidth) - area, std::ptrdiff_t{2147483664});
   pxltest::releasePages(area, areaBytes);
 }
 

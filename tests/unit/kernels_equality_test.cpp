@@ -10,6 +10,7 @@
 // runtime's CPU mask says, so every run of the suite tests all of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +20,9 @@
 #include <vector>
 
 #include "bayer/kernels/kernels.h"
+#include "frame/instruction_sets.h"
+#include "machine_flags.h"
 #include "page_memory.h"
-#include "processor.h"
 #include "random_bytes.h"
 
 namespace {
@@ -77,14 +79,23 @@ struct CanaryRow {
   std::uint8_t canary;
 };
 
-// Valid greyscale weights (each at most 256, sum 255 to 257), as the
-// kernels take them: W | W << 16.
+// Valid scaled greyscale weights: each at most 256, sum 255 to 257. A
+// quarter are extremes, a quarter have red and blue weights of at most 128
+// together (the usual luma weights; kernels may take another route for
+// them), half are any.
 std::array<std::uint32_t, 3> randomWeights() {
-  static const std::array<std::array<int, 3>, 5> extremes = {
-      {{256, 0, 0}, {0, 256, 0}, {0, 0, 256}, {1, 1, 255}, {86, 86, 85}}};
+  static const std::array<std::array<int, 3>, 10> extremes = {
+      {{256, 0, 0}, {0, 256, 0}, {0, 0, 256}, {1, 1, 255}, {86, 86, 85}, {127, 129, 1},
+       {1, 128, 127}, {64, 128, 64}, {128, 128, 0}, {77, 150, 29}}};
   std::array<int, 3> w;
-  if (pxltest::randomInt(0, 3) == 0) {
-    w = extremes[static_cast<std::size_t>(pxltest::randomInt(0, 4))];
+  const int kind = pxltest::randomInt(0, 3);
+  if (kind == 0) {
+    w = extremes[static_cast<std::size_t>(pxltest::randomInt(0, 9))];
+  } else if (kind == 1) {
+    const int sum = pxltest::randomInt(255, 257);
+    w[0] = pxltest::randomInt(0, 128);
+    w[2] = pxltest::randomInt(0, 128 - w[0]);
+    w[1] = std::min(sum - w[0] - w[2], 256);
   } else {
     const int sum = pxltest::randomInt(255, 257);
     do {
@@ -93,10 +104,8 @@ std::array<std::uint32_t, 3> randomWeights() {
       w[2] = sum - w[0] - w[1];
     } while (w[2] < 0 || w[2] > 256);
   }
-  std::array<std::uint32_t, 3> doubled;
-  for (std::size_t i = 0; i < 3; ++i)
-    doubled[i] = static_cast<std::uint32_t>(w[i]) | static_cast<std::uint32_t>(w[i]) << 16;
-  return doubled;
+  return {static_cast<std::uint32_t>(w[0]), static_cast<std::uint32_t>(w[1]),
+          static_cast<std::uint32_t>(w[2])};
 }
 
 // One kernel: how many `width`-byte rows each source argument spans (2 for
@@ -110,21 +119,25 @@ struct KernelCase {
       call;
 };
 
+// Sources: first (a slot pair when firstRows is 2), the three green rows
+// the kernel blends, third.
 template <auto Member>
 KernelCase greyscaleCase(const char* name, int firstRows) {
-  return {name, {firstRows, 1, 1}, {1},
+  return {name, {firstRows, 1, 1, 1, 1}, {1},
           [](const KernelTable& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d,
              std::int32_t w, const std::array<std::uint32_t, 3>& wt) {
-            (t.*Member)(s[0], s[1], s[2], d[0], w, wt[0], wt[1], wt[2]);
+            (t.*Member)(s[0], {s[1], s[2], s[3]}, s[4], d[0], w, wt[0], wt[1], wt[2]);
           }};
 }
 
+// Sources: red (a slot pair when redRows is 2), the three green rows the
+// kernel blends, blue (likewise).
 template <auto Member>
-KernelCase packCase(const char* name, std::vector<int> sourceRows, int pelBytes) {
-  return {name, std::move(sourceRows), {pelBytes},
+KernelCase packCase(const char* name, int redRows, int blueRows, int pelBytes) {
+  return {name, {redRows, 1, 1, 1, blueRows}, {pelBytes},
           [](const KernelTable& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d,
              std::int32_t w, const std::array<std::uint32_t, 3>&) {
-            (t.*Member)(s[0], s[1], s[2], d[0], w);
+            (t.*Member)(s[0], {s[1], s[2], s[3]}, s[4], d[0], w);
           }};
 }
 
@@ -148,12 +161,12 @@ std::vector<KernelCase> kernelCases() {
       greyscaleCase<&T::greyscaleFromRows>("greyscaleFromRows", 1),
       greyscaleCase<&T::greyscaleFromRowsBlueAveraged>("greyscaleFromRowsBlueAveraged", 2),
       greyscaleCase<&T::greyscaleFromRowsRedAveraged>("greyscaleFromRowsRedAveraged", 2),
-      packCase<&T::packRGB16Rows>("packRGB16Rows", {1, 1, 1}, 2),
-      packCase<&T::packRGB16RowsBlueAveraged>("packRGB16RowsBlueAveraged", {1, 1, 2}, 2),
-      packCase<&T::packRGB16RowsRedAveraged>("packRGB16RowsRedAveraged", {2, 1, 1}, 2),
-      packCase<&T::packRGB32Rows>("packRGB32Rows", {1, 1, 1}, 4),
-      packCase<&T::packRGB32RowsBlueAveraged>("packRGB32RowsBlueAveraged", {1, 1, 2}, 4),
-      packCase<&T::packRGB32RowsRedAveraged>("packRGB32RowsRedAveraged", {2, 1, 1}, 4),
+      packCase<&T::packRGB16Rows>("packRGB16Rows", 1, 1, 2),
+      packCase<&T::packRGB16RowsBlueAveraged>("packRGB16RowsBlueAveraged", 1, 2, 2),
+      packCase<&T::packRGB16RowsRedAveraged>("packRGB16RowsRedAveraged", 2, 1, 2),
+      packCase<&T::packRGB32Rows>("packRGB32Rows", 1, 1, 4),
+      packCase<&T::packRGB32RowsBlueAveraged>("packRGB32RowsBlueAveraged", 1, 2, 4),
+      packCase<&T::packRGB32RowsRedAveraged>("packRGB32RowsRedAveraged", 2, 1, 4),
   };
 }
 
@@ -164,23 +177,22 @@ std::vector<std::int32_t> testedWidths() {
   return widths;
 }
 
-struct Variant {
-  const char* name;
-  const KernelTable* table;
-  bool supported;
-};
+using pxl::bayer::kernels::Variant;
 
-// What the processor itself can run, independent of PXLRT_CPU_MASK.
-std::vector<Variant> simdVariants() {
-  return {{"sse2", &pxl::bayer::kernels::sse2Kernels, pxltest::processorHasSse2()},
-          {"avx2", &pxl::bayer::kernels::avx2Kernels, pxltest::processorHasAvx2()}};
+// Every variant of the build's list; those the processor itself cannot
+// run (whatever PXLRT_CPU_MASK says) are skipped.
+std::vector<Variant> listedVariants() {
+  const auto list = pxl::bayer::kernels::kernelVariants();
+  return {list.begin(), list.end()};
 }
+
+bool machineRuns(const Variant& v) { return pxl::frame::allows(pxltest::machineCpuFlags(), v.set); }
 
 class KernelEquality : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(KernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) {
   const Variant& variant = GetParam();
-  if (!variant.supported) GTEST_SKIP() << variant.name << " not supported by this processor";
+  if (!machineRuns(variant)) GTEST_SKIP() << variant.set.name << " not supported by this processor";
   for (const KernelCase& kernel : kernelCases()) {
     for (const std::int32_t width : testedWidths()) {
       for (const auto side : {FencedBytes::Side::Back, FencedBytes::Side::Front}) {
@@ -215,24 +227,44 @@ TEST_P(KernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, KernelEquality, ::testing::ValuesIn(simdVariants()),
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(KernelEquality);  // no kernel set: arm64
+INSTANTIATE_TEST_SUITE_P(Variants, KernelEquality, ::testing::ValuesIn(listedVariants()),
                          [](const ::testing::TestParamInfo<Variant>& info) {
-                           return std::string(info.param.name);
+                           return std::string(info.param.set.name);
                          });
 
-TEST(KernelChoice, WidestTableTheRecordAllowsAndNoneWithoutPackedInteger) {
+// Every combination of the runtime's flags picks the first listed variant
+// it allows (none without the packed-integer flag), and the list runs from
+// widest to narrowest: no variant needs a subset of a later one's flags,
+// which would hide the later one.
+TEST(KernelChoice, WidestListedVariantTheRecordAllows) {
   using namespace pxl::bayer::kernels;
-  auto choose = [](std::uint32_t flags) {
-    rt_CpuFeatures features{};
+  const auto list = kernelVariants();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t j = i + 1; j < list.size(); ++j)
+      EXPECT_NE(list[i].set.requiredFlags & list[j].set.requiredFlags,
+                list[i].set.requiredFlags)
+          << list[i].set.name << " before " << list[j].set.name;
+  rt_CpuFeatures features{};
+  features.flags = RT_CPU_AVX2;
+  EXPECT_EQ(kernelsFor(features), nullptr) << "AVX2 without the packed-integer flag";
+  for (std::uint32_t flags = 0; flags < 4; ++flags) {
     features.flags = flags;
-    return kernelsFor(features);
-  };
-  EXPECT_EQ(choose(0), nullptr);
-  EXPECT_EQ(choose(RT_CPU_AVX2), nullptr);
-  if (choose(RT_CPU_PACKED_INTEGER) == &scalarKernels)
-    GTEST_SKIP() << "this build runs the accelerated drivers on the scalar reference kernels";
-  EXPECT_EQ(choose(RT_CPU_PACKED_INTEGER), &sse2Kernels);
-  EXPECT_EQ(choose(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2), &avx2Kernels);
+    const KernelTable* chosen = kernelsFor(features);
+    if (chosen == &scalarKernels)
+      GTEST_SKIP() << "this build runs the accelerated drivers on the scalar reference kernels";
+    const KernelTable* expected = nullptr;
+    for (const Variant& v : list) {
+      if (pxl::frame::allows(flags, v.set)) {
+        expected = v.table;
+        break;
+      }
+    }
+    EXPECT_EQ(chosen, expected) << "flags " << flags;
+    if ((flags & RT_CPU_PACKED_INTEGER) == 0) {
+      EXPECT_EQ(chosen, nullptr) << "flags " << flags;
+    }
+  }
 }
 
 }  // namespace

@@ -14,8 +14,9 @@
 #include <string>
 
 #include "bayer/kernels/kernels.h"
+#include "frame/instruction_sets.h"
+#include "machine_flags.h"
 #include "page_memory.h"
-#include "processor.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ class Mapping {
   std::uint8_t* data_;
 };
 
-struct Variant {
-  const char* name;
-  const KernelTable* table;
-  bool supported;
-};
-
 TEST(KernelWideRows, PackedOutputBeyondTwoGiBIsAddressedIn64Bits) {
   if (std::getenv("PXLRT_CPU_MASK") != nullptr) GTEST_SKIP() << "covered by the unmasked run";
   constexpr std::int32_t kWidth16 = (1 << 30) + 8, kWidth32 = (1 << 29) + 8;
@@ -49,9 +44,6 @@ TEST(KernelWideRows, PackedOutputBeyondTwoGiBIsAddressedIn64Bits) {
   const Mapping source(std::size_t{kWidth16});
   const Mapping output(kOutBytes + kMargin);
   if (source.data() == nullptr || output.data() == nullptr) GTEST_SKIP() << "no address space";
-  const Variant variants[] = {
-      {"sse2", &pxl::bayer::kernels::sse2Kernels, pxltest::processorHasSse2()},
-      {"avx2", &pxl::bayer::kernels::avx2Kernels, pxltest::processorHasAvx2()}};
   const struct {
     const char* name;
     pxl::bayer::kernels::PackRows KernelTable::*kernel;
@@ -59,16 +51,16 @@ TEST(KernelWideRows, PackedOutputBeyondTwoGiBIsAddressedIn64Bits) {
     std::size_t pelBytes;
   } kernels[] = {{"packRGB16Rows", &KernelTable::packRGB16Rows, kWidth16, 2},
                  {"packRGB32Rows", &KernelTable::packRGB32Rows, kWidth32, 4}};
-  for (const Variant& v : variants) {
-    if (!v.supported) continue;
+  for (const pxl::bayer::kernels::Variant& v : pxl::bayer::kernels::kernelVariants()) {
+    if (!pxl::frame::allows(pxltest::machineCpuFlags(), v.set)) continue;
     for (const auto& k : kernels) {
-      SCOPED_TRACE(std::string(v.name) + " " + k.name);
+      SCOPED_TRACE(std::string(v.set.name) + " " + k.name);
       // The last four pels of the row, then the bytes after it.
       std::uint8_t* const tail = output.data() + std::size_t(k.width) * k.pelBytes - 4 * k.pelBytes;
       const std::size_t last = 4 * k.pelBytes;
       std::memset(tail, 0xA5, last + kMargin);
       const std::uint8_t* zero = source.data();
-      (v.table->*k.kernel)(zero, zero, zero, output.data(), k.width);
+      (v.table->*k.kernel)(zero, {zero, zero, zero}, zero, output.data(), k.width);
       for (std::size_t i = 0; i < last; ++i) ASSERT_EQ(tail[i], 0) << "last pels, byte " << i;
       for (std::size_t i = last; i < last + kMargin; ++i) ASSERT_EQ(tail[i], 0xA5) << "past the row";
     }

@@ -172,7 +172,7 @@ TEST(RuntimeCpu, FlagsFollowTheProcessorWithinTheMask) {
                     (mask & RT_CPU_AVX2) != 0;
   EXPECT_EQ((features.flags & RT_CPU_AVX2) != 0, avx2);
 #else
-  EXPECT_EQ(features.flags, 0u);
+  EXPECT_EQ(features.flags, 0u) << "no flag is known beyond x86-64 (mask " << mask << ")";
 #endif
   EXPECT_EQ(features.flags & ~(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2), 0u);
 }

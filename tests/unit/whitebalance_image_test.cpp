@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -80,14 +81,33 @@ TEST(WhiteBalancedImage, UniformMosaicsKeepTheirBalancedValue) {
 
 // Gains saturate to 0 .. 65536 and weights to -2^24 .. 2^24 before any
 // product, and the intensity is clamped to 0 .. 255: no value wraps.
+// A uniform mosaic of one sample value: every plane holds the balanced
+// sample of its colour, and the intensity its clamped weighted sum.
+struct UniformCase {
+  const char* what;
+  std::uint8_t sample;
+  Balance balance;
+  std::uint8_t r, g, b, i;
+};
+
+template <std::size_t N>
+void expectUniformPlanes(const UniformCase (&cases)[N], std::initializer_list<std::int32_t> widths,
+                         std::int32_t height) {
+  for (const UniformCase& c : cases)
+    for (const std::int32_t width : widths)
+      for (int type = 0; type < 4; ++type) {
+        const Planes out = convertOk(uniform(width, height, c.sample), type, c.balance);
+        const std::uint8_t expected[4] = {c.r, c.g, c.b, c.i};
+        for (int p = 0; p < 4; ++p)
+          for (std::size_t k = 0; k < out.plane[p].size(); ++k)
+            ASSERT_EQ(out.plane[p][k], expected[p])
+                << c.what << ", width " << width << ", type " << type << ", plane "
+                << wbtest::kPlaneNames[p] << ", byte " << k;
+      }
+}
+
 TEST(WhiteBalancedImage, GainsAndWeightsSaturateInsteadOfWrapping) {
-  struct Case {
-    const char* what;
-    std::uint8_t sample;
-    Balance balance;
-    std::uint8_t r, g, b, i;
-  };
-  const Case cases[] = {
+  const UniformCase cases[] = {
       {"negative gain gives 0", 100, {-0.5, 1.0, 1.0, 0.25, 0.5, 0.25}, 0, 100, 100, 75},
       {"-infinity gain gives 0", 100, {1.0, -kInf, 1.0, 0.25, 0.5, 0.25}, 100, 0, 100, 50},
       {"NaN gain gives 0", 100, {1.0, 1.0, kNaN, 0.25, 0.5, 0.25}, 100, 100, 0, 75},
@@ -102,15 +122,33 @@ TEST(WhiteBalancedImage, GainsAndWeightsSaturateInsteadOfWrapping) {
       {"clamped weights, red only", 1, {1, 0, 0, 1e9, -1e9, 1.0}, 1, 0, 0, 255},
       {"NaN weight counts 0", 200, {1, 1, 1, kNaN, 0.5, 0.5}, 200, 200, 200, 200},
   };
-  for (const Case& c : cases)
-    for (int type = 0; type < 4; ++type) {
-      const Planes out = convertOk(uniform(6, 4, c.sample), type, c.balance);
-      const std::uint8_t expected[4] = {c.r, c.g, c.b, c.i};
-      for (int p = 0; p < 4; ++p)
-        for (std::uint8_t v : out.plane[p])
-          ASSERT_EQ(v, expected[p]) << c.what << ", type " << type << ", plane "
-                                    << wbtest::kPlaneNames[p];
-    }
+  expectUniformPlanes(cases, {6}, 4);
+}
+
+// Uniform mosaics wide enough for every vector kernel (16 and 32 columns
+// per step, with and without a remainder), on the boundaries of the
+// vector code's fast forms: weights that scale to exactly +-32768 or just
+// beyond 16 bits, weight sums around 257 (the largest whose sums of white
+// pixels fit 16 bits), negative weights, and gain factors around 32768 and
+// 65536.
+TEST(WhiteBalancedImage, WideRowsOnTheBoundariesOfGainsAndWeights) {
+  const UniformCase cases[] = {
+      {"weights 128, -127, 0", 255, {1, 1, 1, 128, -127, 0}, 255, 255, 255, 255},
+      {"weights -128, 129, 0", 255, {1, 1, 1, -128, 129, 0}, 255, 255, 255, 255},
+      {"weights -128, 127, 2", 255, {1, 1, 1, -128, 127, 2}, 255, 255, 255, 255},
+      {"weights -128, 128, 1 on 100", 100, {1, 1, 1, -128, 128, 1}, 100, 100, 100, 100},
+      {"weight sum 257/256", 255, {1, 1, 1, 257.0 / 256, 0, 0}, 255, 255, 255, 255},
+      {"weight sum 258/256", 255, {1, 1, 1, 129.0 / 256, 129.0 / 256, 0}, 255, 255, 255, 255},
+      {"weights -1/256, 257/256", 255, {1, 1, 1, -1.0 / 256, 257.0 / 256, 0}, 255, 255, 255, 255},
+      {"negative sum of red only", 255, {1, 0, 0, -1.0, 1.5, 0.5}, 255, 0, 0, 0},
+      {"gain 127.99609375", 255, {32767.0 / 256, 1, 1, 1, 0, 0}, 255, 255, 255, 255},
+      {"gain 128.5", 255, {32896.0 / 256, 1, 32897.0 / 256, 0, 0, 1}, 255, 255, 255, 255},
+      {"gains 128.5 on 1", 1, {32896.0 / 256, 32897.0 / 256, 1, 0, 1, 0}, 128, 128, 1, 128},
+      {"gain 255.99609375 on 1", 1, {65535.0 / 256, 256, 1e9, 0.25, 0.5, 0.25}, 255, 255, 255, 255},
+      {"gain 200 on 1", 1, {1, 200, 1, 0, 1, 0}, 1, 200, 1, 200},
+      {"gains 0, 1/256, 2/256", 255, {0, 1.0 / 256, 2.0 / 256, 0, 0, 1}, 0, 0, 1, 1},
+  };
+  expectUniformPlanes(cases, {32, 47, 64, 100}, 3);
 }
 
 // The sum is tested as |(r + g) + b - 1.0| > 0.01. For sums near 1 the

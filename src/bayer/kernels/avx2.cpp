@@ -21,6 +21,10 @@ struct Steps256 : Steps128 {
   static void store32(std::uint8_t* p, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
   }
+  static __m256i green32(const GreenRows& g, std::int32_t i) {
+    const __m256i outer = _mm256_avg_epu8(load32(g.outerA + i), load32(g.outerB + i));
+    return _mm256_avg_epu8(load32(g.middle + i), outer);
+  }
   static __m256i colour32(Row row, std::int32_t width, std::int32_t i, bool paired) {
     const __m256i v = load32(row + i);
     return paired ? _mm256_avg_epu8(v, load32(row + width + i)) : v;
@@ -57,10 +61,26 @@ struct Steps256 : Steps128 {
 
   static __m256i greyLanes(__m256i b, __m256i g, __m256i r, const Weights& w) {
     const __m256i rg =
-        _mm256_adds_epu16(_mm256_mullo_epi16(r, _mm256_set1_epi32(static_cast<int>(w.red))),
-                          _mm256_mullo_epi16(g, _mm256_set1_epi32(static_cast<int>(w.green))));
-    const __m256i bw = _mm256_mullo_epi16(b, _mm256_set1_epi32(static_cast<int>(w.blue)));
+        _mm256_adds_epu16(_mm256_mullo_epi16(r, _mm256_set1_epi16(static_cast<short>(w.red))),
+                          _mm256_mullo_epi16(g, _mm256_set1_epi16(static_cast<short>(w.green))));
+    const __m256i bw = _mm256_mullo_epi16(b, _mm256_set1_epi16(static_cast<short>(w.blue)));
     return _mm256_srli_epi16(_mm256_adds_epu16(rg, bw), 8);
+  }
+
+  // WR * r + WB * b in one multiply-add of byte pairs (r, b) with the
+  // weights as signed bytes: exact when WR and WB are at most 127 and
+  // WR + WB at most 128, as for the usual luma weights, since then the sum
+  // is at most 128 * 255 and the instruction's signed saturation never
+  // acts. WG * g is added in 16 bits, where the whole sum (at most
+  // 257 * 255) fits.
+  static bool redBluePairFits(const Weights& w) {
+    return w.red <= 127 && w.blue <= 127 && w.red + w.blue <= 128;
+  }
+  static __m256i greyLanesPaired(__m256i rb, __m256i g, __m256i redBlueWeights,
+                                 __m256i greenWeight) {
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_maddubs_epi16(rb, redBlueWeights), _mm256_mullo_epi16(g, greenWeight));
+    return _mm256_srli_epi16(sum, 8);
   }
 
   // Unpacking and packing both work within 128-bit lanes, so the bytes
@@ -72,12 +92,19 @@ struct Steps256 : Steps128 {
     } else {
       const __m256i zero = _mm256_setzero_si256();
       const __m256i b = colour32(s.blue(), s.width, i, P == Pair::Blue);
-      const __m256i g = load32(s.green + i);
+      const __m256i g = green32(s.green, i);
       const __m256i r = colour32(s.red(), s.width, i, P == Pair::Red);
-      const __m256i lo = greyLanes(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(g, zero),
-                                   _mm256_unpacklo_epi8(r, zero), w);
-      const __m256i hi = greyLanes(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(g, zero),
-                                   _mm256_unpackhi_epi8(r, zero), w);
+      const __m256i gLo = _mm256_unpacklo_epi8(g, zero), gHi = _mm256_unpackhi_epi8(g, zero);
+      __m256i lo, hi;
+      if (redBluePairFits(w)) {
+        const __m256i rbWeights = _mm256_set1_epi16(static_cast<short>(w.red | (w.blue << 8)));
+        const __m256i gWeight = _mm256_set1_epi16(static_cast<short>(w.green));
+        lo = greyLanesPaired(_mm256_unpacklo_epi8(r, b), gLo, rbWeights, gWeight);
+        hi = greyLanesPaired(_mm256_unpackhi_epi8(r, b), gHi, rbWeights, gWeight);
+      } else {
+        lo = greyLanes(_mm256_unpacklo_epi8(b, zero), gLo, _mm256_unpacklo_epi8(r, zero), w);
+        hi = greyLanes(_mm256_unpackhi_epi8(b, zero), gHi, _mm256_unpackhi_epi8(r, zero), w);
+      }
       store32(dst + i, _mm256_packus_epi16(lo, hi));
     }
   }
@@ -93,7 +120,7 @@ struct Steps256 : Steps128 {
       const __m256i r = _mm256_and_si256(colour32(s.red, s.width, i, P == Pair::Red),
                                          _mm256_set1_epi8(static_cast<char>(0xF8)));
       const __m256i g =
-          _mm256_and_si256(load32(s.green + i), _mm256_set1_epi8(static_cast<char>(0xFC)));
+          _mm256_and_si256(green32(s.green, i), _mm256_set1_epi8(static_cast<char>(0xFC)));
       const __m256i b =
           _mm256_and_si256(_mm256_srli_epi16(colour32(s.blue, s.width, i, P == Pair::Blue), 3),
                            _mm256_set1_epi8(0x1F));
@@ -114,7 +141,7 @@ struct Steps256 : Steps128 {
     } else {
       const __m256i zero = _mm256_setzero_si256();
       const __m256i r = colour32(s.red, s.width, i, P == Pair::Red);
-      const __m256i g = load32(s.green + i);
+      const __m256i g = green32(s.green, i);
       const __m256i b = colour32(s.blue, s.width, i, P == Pair::Blue);
       const __m256i bgLo = _mm256_unpacklo_epi8(b, g), r0Lo = _mm256_unpacklo_epi8(r, zero);
       const __m256i bgHi = _mm256_unpackhi_epi8(b, g), r0Hi = _mm256_unpackhi_epi8(r, zero);
@@ -132,6 +159,7 @@ struct Steps256 : Steps128 {
 
 }  // namespace
 
+extern const KernelTable avx2Kernels;
 const KernelTable avx2Kernels = tableOf<KernelSet<Steps256>>();
 
 }  // namespace pxl::bayer::kernels

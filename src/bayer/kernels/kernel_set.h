@@ -1,4 +1,5 @@
-// The row kernels built from a set of SIMD steps (Steps128, Steps256).
+// The row kernels built from a set of SIMD steps (Steps128, Steps256, or
+// any set with the same members and a `widest` step).
 //
 // A row is walked in the widest steps first and finished with narrower
 // ones: every accepted width is a multiple of 8, so the last step is at
@@ -10,7 +11,6 @@
 
 #include "bayer/kernels/kernels.h"
 #include "bayer/kernels/pair.h"
-#include "bayer/kernels/steps128.h"
 #include "frame/compiler.h"
 
 namespace pxl::bayer::kernels {
@@ -20,21 +20,28 @@ template <typename S>
 struct KernelSet {
   // Calls step.template operator()<N>(i) over [begin, end): S::widest
   // columns per step while they fit, then at most one step of each
-  // narrower width (16, 8). The span is a multiple of 8.
+  // narrower width (..., 32, 16, 8), so any widest step of 8 times a power
+  // of two covers the span. The span is a multiple of 8.
   template <typename Step>
   static void walk(std::int32_t begin, std::int32_t end, Step&& step) {
+    static_assert(S::widest >= 8 && (S::widest & (S::widest - 1)) == 0);
     std::int32_t i = begin;
     // Two wide steps per loop turn halve the loop overhead of the short
     // kernels (the green blend is six instructions per step).
     PXL_UNROLL(2)
     for (; end - i >= S::widest; i += S::widest) step.template operator()<S::widest>(i);
-    if constexpr (S::widest > 16) {
-      if (end - i >= 16) {
-        step.template operator()<16>(i);
-        i += 16;
+    narrower<S::widest / 2>(i, end, step);
+  }
+
+  template <int N, typename Step>
+  static void narrower(std::int32_t i, std::int32_t end, Step& step) {
+    if constexpr (N >= 8) {
+      if (end - i >= N) {
+        step.template operator()<N>(i);
+        i += N;
       }
+      narrower<N / 2>(i, end, step);
     }
-    if (i < end) step.template operator()<8>(i);
   }
 
   static void splitMosaicRow(std::uint8_t* evenDst, std::uint8_t* oddDst, Row src,
@@ -61,7 +68,7 @@ struct KernelSet {
   }
 
   template <Pair P>
-  static void greyscale(Row first, Row green, Row third, std::uint8_t* dst, std::int32_t width,
+  static void greyscale(Row first, const GreenRows& green, Row third, std::uint8_t* dst, std::int32_t width,
                         std::uint32_t redW, std::uint32_t greenW, std::uint32_t blueW) {
     const GreySources<P> sources{first, green, third, width};
     const Weights w{redW, greenW, blueW};
@@ -70,13 +77,13 @@ struct KernelSet {
   }
 
   template <Pair P>
-  static void packRGB16(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
+  static void packRGB16(Row red, const GreenRows& green, Row blue, std::uint8_t* out, std::int32_t width) {
     const PackSources<P> sources{red, green, blue, width};
     walk(0, width, [&]<int N>(std::int32_t i) { S::template pack16<P, N>(sources, out, i); });
   }
 
   template <Pair P>
-  static void packRGB32(Row red, Row green, Row blue, std::uint8_t* out, std::int32_t width) {
+  static void packRGB32(Row red, const GreenRows& green, Row blue, std::uint8_t* out, std::int32_t width) {
     const PackSources<P> sources{red, green, blue, width};
     walk(0, width, [&]<int N>(std::int32_t i) { S::template pack32<P, N>(sources, out, i); });
   }

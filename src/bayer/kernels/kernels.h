@@ -2,20 +2,24 @@
 //
 // A kernel converts rows and knows nothing about images, strides or
 // statuses. Every row argument points to the first byte of a row; `width`
-// is a byte (or pixel) count, a multiple of 8 and at least 16. A kernel
+// is a byte (or pixel) count, a multiple of 8 and at least 16 (the scalar
+// reference takes every width from 1: the portable paths run it). A kernel
 // reads exactly bytes 0 .. width - 1 of each source row (bytes 0 .. 2 *
 // width - 1 of a slot pair) and writes exactly the row it produces, nothing
 // before or after it. No pointer needs any alignment.
 //
-// Every variant (scalar reference, SSE2, AVX2) computes the same bytes for
-// the same arguments. m(a, b) below is the rounded mean (a + b + 1) >> 1.
+// Every variant (the scalar reference and those of kernelVariants())
+// computes the same bytes for the same arguments. m(a, b) below is the
+// rounded mean (a + b + 1) >> 1.
 //
 // The driver picks one table per call with kernelsFor() from the CPU
-// record it queried; tests may read the variant tables directly.
+// record it queried; tests and the benchmark iterate kernelVariants().
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "frame/instruction_sets.h"
 #include "pxl/pxlrt.h"
 
 namespace pxl::bayer::kernels {
@@ -31,14 +35,23 @@ using BlendGreenRowsToScratch = void (*)(const std::uint8_t* outerA,
                                          const std::uint8_t* middle, std::uint8_t* dst,
                                          std::int32_t width);
 
-// dst[i] = (WR * red + WG * green + WB * blue) >> 8, the weights given as
-// W | W << 16 (both halves hold the weight). Each weight is at most 256 and
-// their sum at most 257, so the sum never exceeds 16 bits.
+// The green of a greyscale or packed row, blended as it is read:
+// green[i] = m(middle[i], m(outerA[i], outerB[i])). A row's own green is
+// the same row three times, since m(x, m(x, x)) = x.
+struct GreenRows {
+  const std::uint8_t* outerA;
+  const std::uint8_t* outerB;
+  const std::uint8_t* middle;
+};
+
+// dst[i] = (WR * red + WG * green + WB * blue) >> 8, the scaled weights
+// (weights.h) given as plain integers. Each weight is at most 256 and their
+// sum at most 257, so the sum never exceeds 16 bits.
 //
 // greyscaleFromRows:              (blue, green, red, ...)
 // greyscaleFromRowsBlueAveraged:  (bluePair, green, red, ...), blue = m(bluePair[i], bluePair[width + i])
 // greyscaleFromRowsRedAveraged:   (redPair, green, blue, ...), red = m(redPair[i], redPair[width + i])
-using GreyscaleFromRows = void (*)(const std::uint8_t* first, const std::uint8_t* green,
+using GreyscaleFromRows = void (*)(const std::uint8_t* first, const GreenRows& green,
                                    const std::uint8_t* third, std::uint8_t* dst,
                                    std::int32_t width, std::uint32_t redW,
                                    std::uint32_t greenW, std::uint32_t blueW);
@@ -52,13 +65,14 @@ using BlendGreenRows = void (*)(const std::uint8_t* first, const std::uint8_t* m
 using AverageRows = void (*)(const std::uint8_t* a, const std::uint8_t* b,
                              std::uint8_t* out, std::int32_t width);
 
-// Packed pels from one row of each colour, `width` pels to out:
+// Packed pels from one row of each colour (green blended from its three
+// rows, as for greyscale), `width` pels to out:
 // 16-bit: little-endian ((R & 0xF8) << 8) | ((G & 0xFC) << 3) | (B >> 3);
 // 32-bit: the bytes B, G, R, 0.
 // packRGB*Rows:              (red, green, blue, out, width)
 // packRGB*RowsBlueAveraged:  (red, green, blueSlots, out, width), blue averaged over the slot pair
 // packRGB*RowsRedAveraged:   (redSlots, green, blue, out, width), red averaged over the slot pair
-using PackRows = void (*)(const std::uint8_t* red, const std::uint8_t* green,
+using PackRows = void (*)(const std::uint8_t* red, const GreenRows& green,
                           const std::uint8_t* blue, std::uint8_t* out,
                           std::int32_t width);
 
@@ -78,14 +92,17 @@ struct KernelTable {
   PackRows packRGB32RowsRedAveraged;
 };
 
-// The variants. The SSE2 table needs RT_CPU_PACKED_INTEGER, the AVX2 table
-// RT_CPU_AVX2 as well; the scalar table runs anywhere and is the reference.
+// The scalar reference; it runs anywhere.
 extern const KernelTable scalarKernels;
-extern const KernelTable sse2Kernels;
-extern const KernelTable avx2Kernels;
 
-// The widest table the record allows, or null when the packed-integer flag
-// is clear (the accelerated paths then decline).
+using Variant = frame::KernelVariant<KernelTable>;
+
+// The SIMD variants this build has, widest first (variants.cpp); empty
+// where no kernel set exists for the architecture.
+std::span<const Variant> kernelVariants() noexcept;
+
+// The widest variant the record allows, or null (the accelerated paths
+// then decline).
 const KernelTable* kernelsFor(const rt_CpuFeatures& features) noexcept;
 
 }  // namespace pxl::bayer::kernels

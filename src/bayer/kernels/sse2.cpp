@@ -7,6 +7,7 @@
 
 namespace pxl::bayer::kernels {
 
+extern const KernelTable sse2Kernels;
 const KernelTable sse2Kernels = tableOf<KernelSet<Steps128>>();
 
 }  // namespace pxl::bayer::kernels

@@ -16,28 +16,6 @@
 namespace pxl::bayer::kernels {
 namespace {
 
-// The three greyscale weights, each W | W << 16.
-struct Weights {
-  std::uint32_t red, green, blue;
-};
-
-// The rows of a greyscale or pack kernel call. `first` and `third` are the
-// kernel's first and third row arguments; which is blue and which red
-// depends on the kernel (kernels.h).
-template <Pair P>
-struct GreySources {
-  Row first, green, third;
-  std::int32_t width;
-  Row blue() const { return P == Pair::Red ? third : first; }
-  Row red() const { return P == Pair::Red ? first : third; }
-};
-
-template <Pair P>
-struct PackSources {
-  Row red, green, blue;
-  std::int32_t width;
-};
-
 struct Steps128 {
   static constexpr int widest = 16;
 
@@ -60,6 +38,13 @@ struct Steps128 {
   static __m128i colour(Row row, std::int32_t width, std::int32_t i, bool paired) {
     const __m128i v = load<N>(row + i);
     return paired ? _mm_avg_epu8(v, load<N>(row + width + i)) : v;
+  }
+
+  // N bytes of a blended green from column i.
+  template <int N>
+  static __m128i green(const GreenRows& g, std::int32_t i) {
+    const __m128i outer = _mm_avg_epu8(load<N>(g.outerA + i), load<N>(g.outerB + i));
+    return _mm_avg_epu8(load<N>(g.middle + i), outer);
   }
 
   // ---- splitMosaicRow ----------------------------------------------------
@@ -121,9 +106,9 @@ struct Steps128 {
   // and the saturating adds are exact.
   static __m128i greyLanes(__m128i b, __m128i g, __m128i r, const Weights& w) {
     const __m128i rg =
-        _mm_adds_epu16(_mm_mullo_epi16(r, _mm_set1_epi32(static_cast<int>(w.red))),
-                       _mm_mullo_epi16(g, _mm_set1_epi32(static_cast<int>(w.green))));
-    const __m128i bw = _mm_mullo_epi16(b, _mm_set1_epi32(static_cast<int>(w.blue)));
+        _mm_adds_epu16(_mm_mullo_epi16(r, _mm_set1_epi16(static_cast<short>(w.red))),
+                       _mm_mullo_epi16(g, _mm_set1_epi16(static_cast<short>(w.green))));
+    const __m128i bw = _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(w.blue)));
     return _mm_srli_epi16(_mm_adds_epu16(rg, bw), 8);
   }
 
@@ -131,7 +116,7 @@ struct Steps128 {
   static void grey(const GreySources<P>& s, std::uint8_t* dst, const Weights& w, std::int32_t i) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i b = colour<N>(s.blue(), s.width, i, P == Pair::Blue);
-    const __m128i g = load<N>(s.green + i);
+    const __m128i g = green<N>(s.green, i);
     const __m128i r = colour<N>(s.red(), s.width, i, P == Pair::Red);
     const __m128i lo = greyLanes(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(g, zero),
                                  _mm_unpacklo_epi8(r, zero), w);
@@ -153,7 +138,7 @@ struct Steps128 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i r = _mm_and_si128(colour<N>(s.red, s.width, i, P == Pair::Red),
                                     _mm_set1_epi8(static_cast<char>(0xF8)));
-    const __m128i g = _mm_and_si128(load<N>(s.green + i), _mm_set1_epi8(static_cast<char>(0xFC)));
+    const __m128i g = _mm_and_si128(green<N>(s.green, i), _mm_set1_epi8(static_cast<char>(0xFC)));
     const __m128i b = _mm_and_si128(
         _mm_srli_epi16(colour<N>(s.blue, s.width, i, P == Pair::Blue), 3), _mm_set1_epi8(0x1F));
     std::uint8_t* o = out + 2 * static_cast<std::ptrdiff_t>(i);  // 64-bit: rows beyond 2 GiB
@@ -169,7 +154,7 @@ struct Steps128 {
   static void pack32(const PackSources<P>& s, std::uint8_t* out, std::int32_t i) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i r = colour<N>(s.red, s.width, i, P == Pair::Red);
-    const __m128i g = load<N>(s.green + i);
+    const __m128i g = green<N>(s.green, i);
     const __m128i b = colour<N>(s.blue, s.width, i, P == Pair::Blue);
     std::uint8_t* o = out + 4 * static_cast<std::ptrdiff_t>(i);  // 64-bit: rows beyond 2 GiB
     const __m128i bgLo = _mm_unpacklo_epi8(b, g), r0Lo = _mm_unpacklo_epi8(r, zero);

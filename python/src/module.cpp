@@ -1,0 +1,536 @@
+// The pxl._pxl extension: one function per conversion over NumPy arrays.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "arrays.hpp"
+#include "library.hpp"
+#include "pxl/pxl.h"
+
+namespace py = pybind11;
+using namespace pybind11::literals;
+
+namespace pxlpy {
+namespace {
+
+using Triple = std::array<double, 3>;
+constexpr Triple kLumaWeights{0.299, 0.587, 0.114};
+constexpr Triple kUnitGains{1.0, 1.0, 1.0};
+
+const ElementType kBytes = elementType<std::uint8_t>("uint8");
+
+// ---- Pattern types ---------------------------------------------------------
+
+// None (the export's own default), a name or a number. Numbers go to the
+// library unchanged, so one outside 0 to 3 is its errBadPatternType.
+bool patternType(py::object pattern, std::int32_t& type) {
+  if (pattern.is_none()) return false;
+  if (py::isinstance<py::str>(pattern)) {
+    std::string name = py::str(pattern);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr std::array<const char*, 4> kNames{"GRBG", "RGGB", "BGGR", "GBRG"};
+    for (std::size_t k = 0; k < kNames.size(); ++k)
+      if (name == kNames[k]) {
+        type = static_cast<std::int32_t>(k);
+        return true;
+      }
+    valueError("pattern must be 'RGGB', 'GRBG', 'GBRG', 'BGGR' or 0 to 3, not '" +
+               std::string(py::str(pattern)) + "'");
+  }
+  if (py::isinstance<py::int_>(pattern) && !py::isinstance<py::bool_>(pattern)) {
+    type = toInt32(pattern.cast<std::int64_t>(), "pattern");
+    return true;
+  }
+  typeError("pattern must be a name such as 'RGGB' or a number, not " +
+            std::string(py::str(py::type::handle_of(pattern).attr("__name__"))));
+}
+
+// ---- YUV and RGB24 rows ----------------------------------------------------
+
+using RowsToGrey = std::uint32_t (*)(std::int32_t, std::int32_t, const std::uint8_t*,
+                                     std::int32_t, std::uint8_t*, std::int32_t);
+using RowsToPlanes = std::uint32_t (*)(std::int32_t, std::int32_t, const std::uint8_t*,
+                                       std::int32_t, std::uint8_t*, std::uint8_t*,
+                                       std::uint8_t*, std::int32_t);
+
+std::int64_t halfBytes(std::int64_t width) { return width / 2; }
+std::int64_t thirdBytes(std::int64_t width) { return width / 3; }
+std::int64_t lumaBytes411(std::int64_t width) { return 2 * width / 3; }
+std::int64_t pixels411(std::int64_t width) { return 4 * (width / 6); }
+
+// Greyscale rows of `pixels(width)` bytes into out or a new array.
+template <class Call>
+py::object greyscale(const char* exportName, py::object src, py::object out,
+                     std::int64_t (*pixels)(std::int64_t), bool portable, Call call) {
+  SourceRows rows = sourceRows(src, "src");
+  const std::int64_t width = pixels(rows.width);
+  TargetRows target = out.is_none()
+                          ? allocateRows(kBytes, rows.height, width, width)
+                          : targetRows(out, "out", kBytes, rows.height, width, width);
+  const Geometry g = geometry(rows, target.stride);
+  convert(exportName, g, portable, [&] { return call(g, rows.data, target.data); });
+  return target.array;
+}
+
+// Planes of `written` bytes a row, whose stride is at least minStride.
+template <class Call>
+py::object planar(const char* exportName, const SourceRows& rows, py::object out,
+                  py::object layout, int planes, std::int64_t written,
+                  std::int64_t minStride, bool portable, Call call) {
+  PlanarOutput output(out, layout, planes, rows.height, written, minStride);
+  const Geometry g = geometry(rows, output.stride());
+  convert(exportName, g, portable, [&] {
+    const std::uint32_t status = call(g, output);
+    if (status == statusOk) output.interleave(0, rows.height);
+    return status;
+  });
+  return output.result();
+}
+
+py::object rowsToGrey(const char* exportName, RowsToGrey convertRows,
+                      std::int64_t (*pixels)(std::int64_t), py::object src,
+                      py::object out) {
+  return greyscale(exportName, src, out, pixels, false,
+                   [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
+                     return convertRows(g.width, g.height, from, g.srcStride, to,
+                                        g.dstStride);
+                   });
+}
+
+py::object rowsToPlanes(const char* exportName, RowsToPlanes convertRows,
+                        std::int64_t (*written)(std::int64_t),
+                        std::int64_t (*minStride)(std::int64_t), py::object src,
+                        py::object out, py::object layout) {
+  SourceRows rows = sourceRows(src, "src");
+  return planar(exportName, rows, out, layout, 3, written(rows.width),
+                minStride(rows.width), false, [&](const Geometry& g, const PlanarOutput& o) {
+                  return convertRows(g.width, g.height, rows.data, g.srcStride,
+                                     o.plane(0), o.plane(1), o.plane(2), g.dstStride);
+                });
+}
+
+// ---- Bayer mosaics ---------------------------------------------------------
+
+py::object bayerToGreyscale(py::object src, py::object pattern, const Triple& w,
+                            py::object out, bool portable) {
+  std::int32_t type = 0;
+  if (patternType(pattern, type))
+    return greyscale("pxl_convertBayer8ToGreyscaleTyped", src, out, [](std::int64_t n) { return n; },
+                     portable, [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
+                       return pxl_convertBayer8ToGreyscaleTyped(g.width, g.height, from,
+                                                                g.srcStride, type, w[0], w[1],
+                                                                w[2], to, g.dstStride);
+                     });
+  return greyscale("pxl_convertBayer8ToGreyscale", src, out, [](std::int64_t n) { return n; },
+                   portable, [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
+                     return pxl_convertBayer8ToGreyscale(g.width, g.height, from, g.srcStride,
+                                                         w[0], w[1], w[2], to, g.dstStride);
+                   });
+}
+
+py::object bayerToRGB(py::object src, py::object pattern, py::object out,
+                      py::object layout, bool portable) {
+  SourceRows rows = sourceRows(src, "src");
+  std::int32_t type = 0;
+  const bool typed = patternType(pattern, type);
+  return planar(typed ? "pxl_convertBayer8ToRGBTyped" : "pxl_convertBayer8ToRGB", rows, out,
+                layout, 3, rows.width, rows.width, portable,
+                [&](const Geometry& g, const PlanarOutput& o) {
+                  return typed ? pxl_convertBayer8ToRGBTyped(g.width, g.height, rows.data,
+                                                             g.srcStride, type, o.plane(0),
+                                                             o.plane(1), o.plane(2), g.dstStride)
+                               : pxl_convertBayer8ToRGB(g.width, g.height, rows.data,
+                                                        g.srcStride, o.plane(0), o.plane(1),
+                                                        o.plane(2), g.dstStride);
+                });
+}
+
+template <class Pel, class Export>
+py::object bayerToPacked(const char* exportName, const char* dtypeName, Export convertRows,
+                         py::object src, py::object pattern, py::object out, bool portable) {
+  SourceRows rows = sourceRows(src, "src");
+  std::int32_t type = 0;
+  patternType(pattern, type);
+  const ElementType pels = elementType<Pel>(dtypeName);
+  TargetRows target = out.is_none()
+                          ? allocateRows(pels, rows.height, rows.width, rows.width)
+                          : targetRows(out, "out", pels, rows.height, rows.width, rows.width);
+  const Geometry g = geometry(rows, target.stride);
+  convert(exportName, g, portable, [&] {
+    return convertRows(g.width, g.height, rows.data, g.srcStride, type,
+                       reinterpret_cast<Pel*>(target.data), g.dstStride);
+  });
+  return target.array;
+}
+
+// ---- White-balanced RGBI ---------------------------------------------------
+
+py::object bayerToRGBI(py::object src, py::object pattern, const Triple& gains,
+                       const Triple& w, py::object out, py::object layout, bool portable) {
+  SourceRows rows = sourceRows(src, "src");
+  std::int32_t type = 3;
+  const bool typed = patternType(pattern, type);
+  return planar(typed ? "pxl_convertBayer8ToWhiteBalancedRGBITyped"
+                      : "pxl_convertBayer8ToWhiteBalancedRGBI",
+                rows, out, layout, 4, rows.width, rows.width, portable,
+                [&](const Geometry& g, const PlanarOutput& o) {
+                  return typed ? pxl_convertBayer8ToWhiteBalancedRGBITyped(
+                                     g.width, g.height, rows.data, g.srcStride, type, gains[0],
+                                     gains[1], gains[2], w[0], w[1], w[2], o.plane(0),
+                                     o.plane(1), o.plane(2), o.plane(3), g.dstStride)
+                               : pxl_convertBayer8ToWhiteBalancedRGBI(
+                                     g.width, g.height, rows.data, g.srcStride, gains[0],
+                                     gains[1], gains[2], w[0], w[1], w[2], o.plane(0),
+                                     o.plane(1), o.plane(2), o.plane(3), g.dstStride);
+                });
+}
+
+py::object bayerToRGBIChunk(py::object src, py::object above, py::object below,
+                            py::object pattern, const Triple& gains, const Triple& w,
+                            py::object out, py::object layout, bool portable) {
+  SourceRows rows = sourceRows(src, "src");
+  const std::uint8_t* rowAbove = neighbourRow(above, "row_above", rows.width);
+  const std::uint8_t* rowBelow = neighbourRow(below, "row_below", rows.width);
+  std::int32_t type = 3;
+  const bool typed = patternType(pattern, type);
+  return planar(typed ? "pxl_convertBayer8ToWhiteBalancedRGBITypedChunk"
+                      : "pxl_convertBayer8ToWhiteBalancedRGBIChunk",
+                rows, out, layout, 4, rows.width, rows.width, portable,
+                [&](const Geometry& g, const PlanarOutput& o) {
+                  return typed ? pxl_convertBayer8ToWhiteBalancedRGBITypedChunk(
+                                     g.width, g.height, rows.data, rowAbove, rowBelow,
+                                     g.srcStride, type, gains[0], gains[1], gains[2], w[0],
+                                     w[1], w[2], o.plane(0), o.plane(1), o.plane(2),
+                                     o.plane(3), g.dstStride)
+                               : pxl_convertBayer8ToWhiteBalancedRGBIChunk(
+                                     g.width, g.height, rows.data, rowAbove, rowBelow,
+                                     g.srcStride, gains[0], gains[1], gains[2], w[0], w[1],
+                                     w[2], o.plane(0), o.plane(1), o.plane(2), o.plane(3),
+                                     g.dstStride);
+                });
+}
+
+// A frame converted while it arrives: the record, and the arrays whose
+// memory it points into, kept together for as long as the object lives.
+class RGBIPartial {
+ public:
+  static std::unique_ptr<RGBIPartial> begin(py::object src, py::object pattern,
+                                            const Triple& gains, const Triple& w,
+                                            py::object out, py::object layout,
+                                            bool openHeight) {
+    SourceRows rows = sourceRows(src, "src");
+    PlanarOutput output(out, layout, 4, rows.height, rows.width, rows.width);
+    std::unique_ptr<RGBIPartial> partial(
+        new RGBIPartial(std::move(rows), std::move(output), openHeight));
+    partial->init(pattern, gains, w);
+    return partial;
+  }
+
+  // Converts what can be converted with rows 0 to lastRow present.
+  std::int64_t update(std::int64_t lastRow, bool isLast, std::int64_t checkRow,
+                      bool portable) {
+    // In known height the library takes a last row past the image as the
+    // last one; in open height nothing bounds it but the array.
+    if (open_ && lastRow >= rows_.height)
+      valueError("last_row " + std::to_string(lastRow) + " lies beyond the " +
+                 std::to_string(rows_.height) + " rows of src");
+    const std::int32_t last = toInt32(std::min(lastRow, rows_.height), "last_row");
+    const std::int32_t check = toInt32(checkRow, "check_row");
+    const bool final = open_ ? isLast : last >= rows_.height - 1;
+    std::uint32_t status;
+    {
+      py::gil_scoped_release release;
+      std::lock_guard<std::mutex> lock(mutex_);
+      PortableScope scope(portable);
+      const std::int64_t first = state_.lastRowDone ? state_.lastRowDone + 1 : 0;
+      status = pxl_updateWhiteBalancedBayer8ToRGBIPartialPRocessing(last, isLast ? 1 : 0,
+                                                                    check, &state_);
+      if (status == statusOk) {
+        const std::int64_t end =
+            final ? std::min<std::int64_t>(last, rows_.height - 1) + 1
+                  : (state_.lastRowDone ? state_.lastRowDone + 1 : 0);
+        if (end > first) output_.interleave(first, end);
+        rowsDone_ = std::max(rowsDone_, end);
+        if (final) done_ = true;
+      }
+    }
+    if (status != statusOk)
+      raiseStatus(status, "pxl_updateWhiteBalancedBayer8ToRGBIPartialPRocessing",
+                  "last_row " + std::to_string(lastRow) + ", check_row " +
+                      std::to_string(checkRow));
+    return rowsDone_;
+  }
+
+  std::int64_t rowsDone() const { return rowsDone_; }
+  bool done() const { return done_; }
+  std::int32_t lastRowDone() const { return state_.lastRowDone; }
+  py::object result() const { return output_.result(); }
+  py::object source() const { return rows_.array; }
+
+ private:
+  RGBIPartial(SourceRows rows, PlanarOutput output, bool openHeight)
+      : rows_(std::move(rows)), output_(std::move(output)), open_(openHeight) {}
+
+  void init(py::object pattern, const Triple& gains, const Triple& w) {
+    Geometry g = geometry(rows_, output_.stride());
+    const std::int32_t height = open_ ? -1 : g.height;
+    std::int32_t type = 3;
+    const bool typed = patternType(pattern, type);
+    const char* name = typed ? "pxl_initWhiteBalancedTypedBayer8ToRGBIPartialPRocessing"
+                             : "pxl_initWhiteBalancedBayer8ToRGBIPartialPRocessing";
+    convert(name, g, false, [&] {
+      return typed ? pxl_initWhiteBalancedTypedBayer8ToRGBIPartialPRocessing(
+                         g.width, height, rows_.data, g.srcStride, type, gains[0], gains[1],
+                         gains[2], w[0], w[1], w[2], output_.plane(0), output_.plane(1),
+                         output_.plane(2), output_.plane(3), g.dstStride, &state_)
+                   : pxl_initWhiteBalancedBayer8ToRGBIPartialPRocessing(
+                         g.width, height, rows_.data, g.srcStride, gains[0], gains[1],
+                         gains[2], w[0], w[1], w[2], output_.plane(0), output_.plane(1),
+                         output_.plane(2), output_.plane(3), g.dstStride, &state_);
+    });
+  }
+
+  SourceRows rows_;
+  PlanarOutput output_;
+  bool open_;
+  RGBIPartialState state_{};
+  std::mutex mutex_;
+  std::int64_t rowsDone_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+}  // namespace pxlpy
+
+namespace pxlpy {
+namespace {
+
+constexpr const char* kRowsDoc = R"(
+
+src: uint8 rows, 2-D (rows, bytes) or 3-D (rows, pixels, channels) with
+each row one run of bytes; any row stride, so slices and views convert in
+place without a copy. Returns a new array, or writes into out= (shape
+checked, strides honoured) and returns it.)";
+
+constexpr const char* kPlanarDoc = R"(
+
+layout: 'planes' (default: a tuple of 2-D arrays), 'chw' (one array of
+shape (planes, rows, width)) or 'hwc' (one (rows, width, planes) array,
+interleaved; the only layout the library cannot write directly, so each
+row's planes are written side by side in that row and then interleaved, or
+in scratch when the array's pixels are not packed). out= may be a sequence
+of planes sharing one row stride, or a 'chw' or 'hwc' array; its shape
+then picks the layout.)";
+
+constexpr const char* kBayerDoc = R"(
+
+pattern: 'GRBG', 'RGGB', 'BGGR', 'GBRG' (any case) or the library's number
+0, 1, 2, 3; None calls the untyped export, whose pattern is the library's
+default. portable=True runs the library's portable path for this call only
+(other threads are not affected).)";
+
+std::string doc(const char* head, std::initializer_list<const char*> parts) {
+  std::string text = head;
+  for (const char* part : parts) text += part;
+  return text;
+}
+
+}  // namespace
+}  // namespace pxlpy
+
+PYBIND11_MODULE(_pxl, m) {
+  using namespace pxlpy;
+  m.doc() = "pxl conversions on NumPy arrays (the compiled part of the pxl package).";
+  initLibrary(m);
+
+  m.def("status_name", &statusName, "status"_a,
+        "The name of a status: 'errBadStride', 'RT_ERR_OUT_OF_MEMORY', ..., or its "
+        "code in hexadecimal.");
+  m.attr("statusOk") = statusOk;
+  m.attr("errBadWidth") = errBadWidth;
+  m.attr("errBadHeight") = errBadHeight;
+  m.attr("errBadStride") = errBadStride;
+  m.attr("errNegativeWeight") = errNegativeWeight;
+  m.attr("errWeightSum") = errWeightSum;
+  m.attr("errBadPatternType") = errBadPatternType;
+  m.attr("errIntensityWeightSum") = errIntensityWeightSum;
+  m.attr("errRowNotReached") = errRowNotReached;
+
+  // Packed YUV and RGB24 rows; src's width counts bytes.
+  struct GreyRows {
+    const char* name;
+    const char* exportName;
+    RowsToGrey convertRows;
+    std::int64_t (*pixels)(std::int64_t);
+    const char* summary;
+  };
+  for (const GreyRows& f : {
+           GreyRows{"uyvy_to_greyscale", "pxl_convertUYVYToGreyscale",
+                    pxl_convertUYVYToGreyscale, halfBytes,
+                    "UYVY rows to greyscale: bytes // 2 pixels a row."},
+           GreyRows{"uyyvyy_to_greyscale", "pxl_convertUYYVYYToGreyscale",
+                    pxl_convertUYYVYYToGreyscale, lumaBytes411,
+                    "UYYVYY rows to greyscale: 2 * bytes // 3 pixels a row."},
+           GreyRows{"uyv_to_greyscale", "pxl_convertUYVToGreyscale",
+                    pxl_convertUYVToGreyscale, thirdBytes,
+                    "UYV rows to greyscale: bytes // 3 pixels a row."},
+       }) {
+    m.def(
+        f.name,
+        [f](py::object src, py::object out) {
+          return rowsToGrey(f.exportName, f.convertRows, f.pixels, src, out);
+        },
+        "src"_a, py::kw_only(), "out"_a = py::none(), doc(f.summary, {kRowsDoc}).c_str());
+  }
+  m.def(
+      "rgb24_to_greyscale",
+      [](py::object src, const Triple& w, py::object out) {
+        return greyscale("pxl_convertRGB24ToGreyscale", src, out, thirdBytes, false,
+                         [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
+                           return pxl_convertRGB24ToGreyscale(g.width, g.height, from,
+                                                              g.srcStride, w[0], w[1], w[2],
+                                                              to, g.dstStride);
+                         });
+      },
+      "src"_a, "weights"_a = kLumaWeights, py::kw_only(), "out"_a = py::none(),
+      doc("RGB24 rows to greyscale with weights (red, green, blue), default "
+          "(0.299, 0.587, 0.114); bytes // 3 pixels a row.",
+          {kRowsDoc})
+          .c_str());
+
+  struct PlanarRows {
+    const char* name;
+    const char* exportName;
+    RowsToPlanes convertRows;
+    std::int64_t (*written)(std::int64_t);
+    std::int64_t (*minStride)(std::int64_t);
+    const char* summary;
+  };
+  for (const PlanarRows& f : {
+           PlanarRows{"uyvy_to_rgb", "pxl_convertUYVYToRGB", pxl_convertUYVYToRGB, halfBytes,
+                      halfBytes, "UYVY rows to planar RGB: bytes // 2 pixels a row."},
+           PlanarRows{"uyyvyy_to_rgb", "pxl_convertUYYVYYToRGB", pxl_convertUYYVYYToRGB,
+                      pixels411, lumaBytes411,
+                      "UYYVYY rows to planar RGB: 4 * (bytes // 6) pixels a row; the "
+                      "library wants plane rows at least 2 * bytes // 3 apart, which "
+                      "new arrays have (a view shows the written pixels)."},
+           PlanarRows{"uyv_to_rgb", "pxl_convertUYVToRGB", pxl_convertUYVToRGB, thirdBytes,
+                      thirdBytes, "UYV rows to planar RGB: bytes // 3 pixels a row."},
+           PlanarRows{"rgb24_to_rgb", "pxl_convertRGB24ToRGB", pxl_convertRGB24ToRGB,
+                      thirdBytes, thirdBytes,
+                      "Interleaved RGB24 rows split into planes: bytes // 3 pixels a row."},
+       }) {
+    m.def(
+        f.name,
+        [f](py::object src, py::object out, py::object layout) {
+          return rowsToPlanes(f.exportName, f.convertRows, f.written, f.minStride, src, out,
+                              layout);
+        },
+        "src"_a, py::kw_only(), "out"_a = py::none(), "layout"_a = py::none(),
+        doc(f.summary, {kRowsDoc, kPlanarDoc}).c_str());
+  }
+
+  m.def("bayer_to_greyscale", &bayerToGreyscale, "src"_a, "pattern"_a = py::none(),
+        "weights"_a = kLumaWeights, py::kw_only(), "out"_a = py::none(),
+        "portable"_a = false,
+        doc("An 8-bit Bayer mosaic demosaiced to greyscale with weights (red, green, "
+            "blue), default (0.299, 0.587, 0.114); pattern None is GRBG.",
+            {kRowsDoc, kBayerDoc})
+            .c_str());
+  m.def("bayer_to_rgb", &bayerToRGB, "src"_a, "pattern"_a = py::none(), py::kw_only(),
+        "out"_a = py::none(), "layout"_a = py::none(), "portable"_a = false,
+        doc("An 8-bit Bayer mosaic demosaiced to planar RGB; pattern None is GRBG.",
+            {kRowsDoc, kPlanarDoc, kBayerDoc})
+            .c_str());
+  m.def(
+      "bayer_to_packed16",
+      [](py::object src, py::object pattern, py::object out, bool portable) {
+        return bayerToPacked<std::uint16_t>("pxl_convertBayer8ToPacked16Typed", "uint16",
+                                            pxl_convertBayer8ToPacked16Typed, src, pattern,
+                                            out, portable);
+      },
+      "src"_a, "pattern"_a = py::none(), py::kw_only(), "out"_a = py::none(),
+      "portable"_a = false,
+      doc("An 8-bit Bayer mosaic to 5-6-5 RGB pels, a uint16 array (rows, width); "
+          "pattern None is GRBG. out= rows must lie a whole number of pels apart.",
+          {kRowsDoc, kBayerDoc})
+          .c_str());
+  m.def(
+      "bayer_to_packed32",
+      [](py::object src, py::object pattern, py::object out, bool portable) {
+        return bayerToPacked<std::uint32_t>("pxl_convertBayer8ToPacked32Typed", "uint32",
+                                            pxl_convertBayer8ToPacked32Typed, src, pattern,
+                                            out, portable);
+      },
+      "src"_a, "pattern"_a = py::none(), py::kw_only(), "out"_a = py::none(),
+      "portable"_a = false,
+      doc("An 8-bit Bayer mosaic to (R << 16) | (G << 8) | B pels, a uint32 array "
+          "(rows, width); pattern None is GRBG.",
+          {kRowsDoc, kBayerDoc})
+          .c_str());
+
+  constexpr const char* kBalanceDoc = R"(
+
+gains: (red, green, blue) white-balance gains, default (1, 1, 1); weights:
+the intensity plane's (red, green, blue) weights, default (0.299, 0.587,
+0.114); they must sum to 1 within 0.01. Four planes: red, green, blue,
+intensity. pattern None is GBRG, the untyped export's.)";
+  m.def("bayer_to_rgbi", &bayerToRGBI, "src"_a, "pattern"_a = py::none(),
+        "gains"_a = kUnitGains, "weights"_a = kLumaWeights, py::kw_only(),
+        "out"_a = py::none(), "layout"_a = py::none(), "portable"_a = false,
+        doc("A white-balanced Bayer mosaic to red, green, blue and intensity planes.",
+            {kBalanceDoc, kRowsDoc, kPlanarDoc, kBayerDoc})
+            .c_str());
+  m.def("bayer_to_rgbi_chunk", &bayerToRGBIChunk, "src"_a, "row_above"_a = py::none(),
+        "row_below"_a = py::none(), "pattern"_a = py::none(), "gains"_a = kUnitGains,
+        "weights"_a = kLumaWeights, py::kw_only(), "out"_a = py::none(),
+        "layout"_a = py::none(), "portable"_a = false,
+        doc("A band of rows of a larger mosaic to white-balanced RGBI planes. "
+            "row_above and row_below are the mosaic's rows just above and below the "
+            "band (1-D uint8 of the band's width), or None at the image's edges; a "
+            "band starting at an even row with the image's pattern gives exactly "
+            "those rows of bayer_to_rgbi of the whole image.",
+            {kBalanceDoc, kRowsDoc, kPlanarDoc, kBayerDoc})
+            .c_str());
+
+  py::class_<RGBIPartial>(m, "RGBIPartial",
+                          "White-balanced RGBI of a frame converted while it arrives.\n\n"
+                          "p = RGBIPartial.begin(frame, ...) converts nothing; each\n"
+                          "p.update(last_row) converts what rows 0 to last_row allow\n"
+                          "(each converted row needs its lower neighbour, so up to two\n"
+                          "rows wait); the final update (last_row reaching the last row,\n"
+                          "or is_last=True with open_height=True) converts the rest.\n"
+                          "Rows 0 to rows_done - 1 of the result are complete and may\n"
+                          "be read between updates; at the end the result is exactly\n"
+                          "bayer_to_rgbi of the whole frame. The object keeps the\n"
+                          "frame and the planes alive; the caller fills frame rows in\n"
+                          "place (it is read where it lies, never copied).")
+      .def_static("begin", &RGBIPartial::begin, "src"_a, "pattern"_a = py::none(),
+                  "gains"_a = kUnitGains, "weights"_a = kLumaWeights, py::kw_only(),
+                  "out"_a = py::none(), "layout"_a = py::none(), "open_height"_a = false,
+                  "Starts a run on src, the whole frame's buffer (rows fill in later). "
+                  "With open_height=True the frame's height is not known: the update "
+                  "with is_last=True is the final one, and src's rows bound last_row. "
+                  "pattern, gains, weights, out and layout as in bayer_to_rgbi.")
+      .def("update", &RGBIPartial::update, "last_row"_a, "is_last"_a = false,
+           py::kw_only(), "check_row"_a = 0, "portable"_a = false,
+           "Converts the rows that rows 0 to last_row allow and returns rows_done. "
+           "check_row: raise pxl.Error(errRowNotReached) unless a previous update "
+           "reached that row. is_last counts in open-height mode only.")
+      .def_property_readonly("rows_done", &RGBIPartial::rowsDone,
+                             "Rows of the result that are complete.")
+      .def_property_readonly("done", &RGBIPartial::done,
+                             "True once the final update converted the last rows.")
+      .def_property_readonly("last_row_done", &RGBIPartial::lastRowDone,
+                             "The record's lastRowDone: the last row of the latest "
+                             "non-final update that converted rows (0 before any).")
+      .def_property_readonly("result", &RGBIPartial::result,
+                             "The output planes (in the layout chosen at begin).")
+      .def_property_readonly("source", &RGBIPartial::source, "The frame being read.");
+}

@@ -1,0 +1,100 @@
+// The greyscale demosaic, both paths: one pass of the row schedule over the
+// slot rows, each output row a weighted sum of the model's red, green and
+// blue. The portable path runs the scalar reference kernels, which take
+// every width; the accelerated path the kernel table the processor allows.
+// Both create the same four scratch vectors (the greyscale kernels blend
+// green as they read it, so the blended-green row is not written), and
+// differ only in how they scale the weights (the accelerated path through
+// the runtime's floor), in the decline tests and in the table.
+#include <cmath>
+#include <cstdint>
+
+#include "bayer/accelerated_pass.h"
+#include "bayer/kernels/kernels.h"
+#include "bayer/model.h"
+#include "bayer/paths.h"
+#include "bayer/row_schedule.h"
+#include "bayer/slot_pass.h"
+#include "bayer/slot_rows.h"
+#include "bayer/weights.h"
+#include "frame/cleanup.h"
+#include "frame/rows.h"
+#include "frame/runtime.h"
+
+namespace pxl::bayer {
+
+namespace {
+
+struct GreyscalePass : SlotPass {
+  std::uint8_t* dst;
+  std::int32_t dstStride;
+  ScaledWeights w;
+
+  bool emit(const OutputRow& row) const noexcept {
+    const std::int32_t width = slots.width;
+    // The green blend happens inside the greyscale kernels.
+    const kernels::GreenRows g = slots.ring.greenOf(row);
+    const SlotColours c = slots.coloursOf(row);
+    std::uint8_t* out = frame::rowAt(dst, row.m, dstStride);
+    switch (c.paired) {
+      case PairedColour::None:
+        k.greyscaleFromRows(c.blue, g, c.red, out, width, w.red, w.green, w.blue);
+        break;
+      case PairedColour::Blue:
+        k.greyscaleFromRowsBlueAveraged(c.blue, g, c.red, out, width, w.red, w.green,
+                                        w.blue);
+        break;
+      case PairedColour::Red:
+        k.greyscaleFromRowsRedAveraged(c.red, g, c.blue, out, width, w.red, w.green,
+                                       w.blue);
+        break;
+    }
+    return true;
+  }
+};
+
+// The scratch and the pass, once the weights are scaled and the table is
+// chosen; returns the status to leave in the list.
+template <int N>
+Status runGreyscale(frame::CleanupList<N>& list, const kernels::KernelTable& table,
+                    const ScaledWeights& weights, std::int32_t width, std::int32_t height,
+                    const std::uint8_t* src, std::int32_t srcStride, const PhasePair& phase,
+                    std::uint8_t* dst, std::int32_t dstStride) {
+  SlotRows slots;
+  if (!createSlotVectors(list, width, &slots)) return list.status();
+  GreyscalePass pass{{table, slots, phase.p0}, dst, dstStride, weights};
+  runRowSchedule(height, src, srcStride, phase, pass);
+  return statusOk;
+}
+
+}  // namespace
+
+Status bayerToGreyscalePortable(std::int32_t width, std::int32_t height,
+                                const std::uint8_t* src, std::int32_t srcStride,
+                                const PhasePair* phase, double redWeight, double greenWeight,
+                                double blueWeight, std::uint8_t* dst, std::int32_t dstStride) {
+  const ScaledWeights weights =
+      scaleWeights(redWeight, greenWeight, blueWeight, [](double x) { return std::floor(x); });
+  return frame::withCleanupList<4>([&](frame::CleanupList<4>& list) -> Status {
+    return runGreyscale(list, kernels::scalarKernels, weights, width, height, src, srcStride,
+                        *phase, dst, dstStride);
+  });
+}
+
+Status bayerToGreyscaleAccelerated(std::int32_t width, std::int32_t height,
+                                   const std::uint8_t* src, std::int32_t srcStride,
+                                   const PhasePair* phase, double redWeight, double greenWeight,
+                                   double blueWeight, std::uint8_t* dst, std::int32_t dstStride) {
+  // The weights are scaled first, through the runtime's floor, also when
+  // the path then declines.
+  const ScaledWeights weights = scaleWeights(redWeight, greenWeight, blueWeight, &rt_floor);
+  return frame::withCleanupList<4>([&](frame::CleanupList<4>& list) -> Status {
+    const kernels::KernelTable* k = nullptr;
+    if (const Status s = chooseKernels(list, kernelsAcceptWidth(width), k); s != statusOk)
+      return s;
+    return runGreyscale(list, *k, weights, width, height, src, srcStride, *phase, dst,
+                        dstStride);
+  });
+}
+
+}  // namespace pxl::bayer

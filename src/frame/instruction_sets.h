@@ -1,0 +1,49 @@
+// The instruction sets the library has kernels for, and the choice of a
+// kernel variant from a family's variant list. Family-agnostic: every
+// family with a kernels/ room (a table type, a scalar reference and one
+// file per instruction set) lists its variants as KernelVariant<Table>,
+// widest first, and picks with widestAllowed() once per call.
+//
+// An instruction set is its name (also the prefix of its kernel files,
+// kernels/<name>*.cpp, which cmake/kernels.cmake compiles with the set's
+// compiler options and only on its architecture) and the processor-feature
+// flags of the runtime record that a processor must report to run it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "pxl/pxlrt.h"
+
+namespace pxl::frame {
+
+struct InstructionSet {
+  const char* name;
+  std::uint32_t requiredFlags;  // RT_CPU_* bits, all of which must be set
+};
+
+// x86-64.
+inline constexpr InstructionSet sse2{"sse2", RT_CPU_PACKED_INTEGER};
+inline constexpr InstructionSet avx2{"avx2", RT_CPU_PACKED_INTEGER | RT_CPU_AVX2};
+
+constexpr bool allows(std::uint32_t flags, const InstructionSet& set) noexcept {
+  return set.requiredFlags != 0 && (flags & set.requiredFlags) == set.requiredFlags;
+}
+
+template <typename Table>
+struct KernelVariant {
+  InstructionSet set;
+  const Table* table;
+};
+
+// The first variant of `variants` (widest first) whose instruction set the
+// record allows, or null when none is: the accelerated paths then decline.
+template <typename Table>
+const Table* widestAllowed(std::span<const KernelVariant<Table>> variants,
+                           const rt_CpuFeatures& features) noexcept {
+  for (const KernelVariant<Table>& v : variants)
+    if (allows(features.flags, v.set)) return v.table;
+  return nullptr;
+}
+
+}  // namespace pxl::frame
