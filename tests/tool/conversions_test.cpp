@@ -166,5 +166,34 @@ TEST(ToolPortable, MatchesTheLibraryWithAndWithoutTheVeto) {
   }
 }
 
+// --threads N converts by bands on N threads (0: one per processor
+// thread); the output is the library's one-call output, for every format
+// and output, on frames tall enough to be cut into several bands.
+TEST(ToolThreads, BandsGiveTheLibrarysOutput) {
+  struct Run {
+    const char* format;
+    const char* output;
+    std::int32_t width;
+  };
+  const Run runs[] = {
+      {"uyvy", "grey", 40},    {"uyyvyy", "rgb", 40},  {"uyv", "rgb", 40},
+      {"rgb24", "grey", 40},   {"bayer", "grey", 64},  {"bayer", "rgb", 37},
+      {"bayer", "rgb565", 64}, {"bayer", "rgb32", 64}, {"bayer", "rgbi", 37},
+  };
+  for (const Run& r : runs)
+    for (const char* threads : {"3", "0"}) {
+      SCOPED_TRACE(std::string(r.format) + " to " + r.output + ", --threads " + threads);
+      const TempDir dir;
+      const RawFrame frame = randomFrame(r.format, r.width, 45, 2, 3);
+      writeFile(dir / "in.raw", frame.bytes);
+      const ToolRun run = runTool(
+          frameArguments(frame) + std::vector<std::string>{"--to", r.output, "--threads", threads,
+                                                           "--raw", "--out", "out.raw"},
+          dir.path());
+      ASSERT_EQ(run.exitStatus, 0) << run.err;
+      EXPECT_EQ(readFile(dir / "out.raw"), libraryOutput(frame, r.output));
+    }
+}
+
 }  // namespace
 }  // namespace tooltest

@@ -102,7 +102,7 @@ TEST(ToolHelp, DescribesTheOptions) {
   EXPECT_EQ(help.out.rfind("Usage: pxl-convert", 0), 0u);
   for (const char* option : {"--in", "--format", "--width", "--height", "--stride", "--pattern",
                              "--to", "--out", "--raw", "--weights", "--gains", "--chunk-rows",
-                             "--arriving", "--portable", "--time", "--demo", "--save-input"})
+                             "--arriving", "--threads", "--portable", "--time", "--demo", "--save-input"})
     EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 

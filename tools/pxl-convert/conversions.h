@@ -10,6 +10,7 @@
 
 #include "formats.h"
 #include "frame.h"
+#include "pxl/bands.hpp"
 
 namespace pxlconvert {
 
@@ -23,6 +24,11 @@ struct Settings {
   std::array<double, 3> gains{1.0, 1.0, 1.0};          // red, green, blue
   std::int32_t chunkRows = 0;                          // Mode::chunks: rows per chunk, at least 2
   std::int32_t arrivingRows = 0;  // Mode::arriving: rows per update, at least 1
+  // Mode::whole: threads of the band layer; 1 is one call of the export on
+  // this thread, 0 one thread per hardware thread.
+  unsigned threads = 1;
+
+  pxl::bands::Parallelism parallelism() const { return pxl::bands::Parallelism(threads); }
 };
 
 // One run of a conversion. `out` receives the library's output for the

@@ -20,13 +20,15 @@ void whole(const Job& job) {
   const auto& w = job.settings.weights;
   std::uint32_t status;
   if constexpr (typed)
-    status = pxl_convertBayer8ToWhiteBalancedRGBITyped(
+    status = pxl::bands::convertBayer8ToWhiteBalancedRGBITyped(
         g.width, g.height, job.frame.data, g.stride, g.patternType, k[0], k[1], k[2], w[0], w[1],
-        w[2], job.plane(0), job.plane(1), job.plane(2), job.plane(3), g.width);
+        w[2], job.plane(0), job.plane(1), job.plane(2), job.plane(3), g.width,
+        job.settings.parallelism());
   else
-    status = pxl_convertBayer8ToWhiteBalancedRGBI(
+    status = pxl::bands::convertBayer8ToWhiteBalancedRGBI(
         g.width, g.height, job.frame.data, g.stride, k[0], k[1], k[2], w[0], w[1], w[2],
-        job.plane(0), job.plane(1), job.plane(2), job.plane(3), g.width);
+        job.plane(0), job.plane(1), job.plane(2), job.plane(3), g.width,
+        job.settings.parallelism());
   checkStatus(status, job.exportName);
 }
 

@@ -9,13 +9,13 @@ namespace {
 
 constexpr std::array<Conversion, 4> kConversions{{
     {Format::uyvy, Output::rgb, Mode::whole, kTyped, false, false, "pxl_convertUYVYToRGB",
-     toPlanes<pxl_convertUYVYToRGB>},
+     toPlanes<pxl::bands::convertUYVYToRGB>},
     {Format::uyyvyy, Output::rgb, Mode::whole, kTyped, false, false, "pxl_convertUYYVYYToRGB",
-     toPlanes<pxl_convertUYYVYYToRGB>},
+     toPlanes<pxl::bands::convertUYYVYYToRGB>},
     {Format::uyv, Output::rgb, Mode::whole, kTyped, false, false, "pxl_convertUYVToRGB",
-     toPlanes<pxl_convertUYVToRGB>},
+     toPlanes<pxl::bands::convertUYVToRGB>},
     {Format::rgb24, Output::rgb, Mode::whole, kTyped, false, false, "pxl_convertRGB24ToRGB",
-     toPlanes<pxl_convertRGB24ToRGB>},
+     toPlanes<pxl::bands::convertRGB24ToRGB>},
 }};
 
 }  // namespace

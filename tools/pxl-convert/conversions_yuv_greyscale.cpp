@@ -9,13 +9,13 @@ namespace {
 
 constexpr std::array<Conversion, 4> kConversions{{
     {Format::uyvy, Output::grey, Mode::whole, kTyped, false, false, "pxl_convertUYVYToGreyscale",
-     toGrey<pxl_convertUYVYToGreyscale>},
+     toGrey<pxl::bands::convertUYVYToGreyscale>},
     {Format::uyyvyy, Output::grey, Mode::whole, kTyped, false, false,
-     "pxl_convertUYYVYYToGreyscale", toGrey<pxl_convertUYYVYYToGreyscale>},
+     "pxl_convertUYYVYYToGreyscale", toGrey<pxl::bands::convertUYYVYYToGreyscale>},
     {Format::uyv, Output::grey, Mode::whole, kTyped, false, false, "pxl_convertUYVToGreyscale",
-     toGrey<pxl_convertUYVToGreyscale>},
+     toGrey<pxl::bands::convertUYVToGreyscale>},
     {Format::rgb24, Output::grey, Mode::whole, kTyped, true, false, "pxl_convertRGB24ToGreyscale",
-     toWeightedGrey<pxl_convertRGB24ToGreyscale>},
+     toWeightedGrey<pxl::bands::convertRGB24ToGreyscale>},
 }};
 
 }  // namespace

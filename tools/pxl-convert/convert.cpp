@@ -76,6 +76,12 @@ Settings settingsFrom(const Options& o) {
     throw usageError("--arriving must be at least 1, not " + std::to_string(*o.arrivingRows));
   settings.chunkRows = o.chunkRows.value_or(0);
   settings.arrivingRows = o.arrivingRows.value_or(0);
+  if (o.threads && *o.threads < 0)
+    throw usageError("--threads must be at least 0, not " + std::to_string(*o.threads));
+  if (o.threads && (o.chunkRows || o.arrivingRows))
+    throw usageError(std::string("--threads does not apply to ") +
+                     (o.chunkRows ? "--chunk-rows" : "--arriving"));
+  settings.threads = static_cast<unsigned>(o.threads.value_or(1));
   return settings;
 }
 

@@ -88,6 +88,8 @@ const std::vector<OptionRule>& optionRules() {
        [](Options& o, const std::string& v) { o.chunkRows = parseInteger("--chunk-rows", v); }},
       {"--arriving", true,
        [](Options& o, const std::string& v) { o.arrivingRows = parseInteger("--arriving", v); }},
+      {"--threads", true,
+       [](Options& o, const std::string& v) { o.threads = parseInteger("--threads", v); }},
       {"--raw", false, [](Options& o, const std::string&) { o.raw = true; }},
       {"--time", false, [](Options& o, const std::string&) { o.time = true; }},
       {"--portable", false, [](Options& o, const std::string&) { o.portable = true; }},
@@ -172,6 +174,10 @@ Conversion
                     neighbour rows
   --arriving N      rgbi through partial processing, updated each time N
                     more rows of the frame have arrived (N >= 1)
+  --threads N       convert the frame on N threads by horizontal bands, with
+                    the same output; 0 is one per processor thread (default
+                    1: one call of the export); not with --chunk-rows or
+                    --arriving
   --portable        veto the accelerated paths for this run
   --time            print the median time of several runs of the conversion
                     and its throughput in megapixels per second

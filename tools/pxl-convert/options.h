@@ -28,6 +28,7 @@ struct Options {
   std::optional<std::array<double, 3>> gains;
   std::optional<std::int32_t> chunkRows;
   std::optional<std::int32_t> arrivingRows;
+  std::optional<std::int32_t> threads;
   bool raw = false;
   bool time = false;
   bool portable = false;
