@@ -73,6 +73,15 @@ class Destinations {
   std::vector<std::unique_ptr<RowMemory>> buffers_;
 };
 
+// The index of the first byte where `a` and `b` differ (the shorter size
+// when one is a prefix of the other): for the messages of failed checks.
+inline std::size_t firstDifference(const std::vector<std::uint8_t>& a,
+                                   const std::vector<std::uint8_t>& b) {
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
 // A call whose arguments fail a check: `call` must return `expected` under
 // every variant without consulting the hook or creating scratch.
 template <typename Call>

@@ -84,10 +84,14 @@ inline std::vector<Rgb> planarRow(Format f, const std::uint8_t* s, std::int32_t 
       out.push_back(yuvPixel(s[4 * k + 3], s[4 * k] + s[4 * k + 4], s[4 * k + 2] + s[4 * k + 6], 2));
       out.push_back(yuvPixel(s[4 * k + 5], s[4 * k + 4], s[4 * k + 6], 1));
     }
+    // The rest on single samples: an odd pixel on its own group's U and V,
+    // an even one on its own U and its own V when the row holds that byte,
+    // else the previous group's V.
     for (std::int64_t n = 2 * c + 1; n < m; ++n) {
       const std::uint8_t y = s[2 * n + 1];
+      const std::uint8_t evenV = 2 * n + 2 < width ? s[2 * n + 2] : s[2 * n - 2];
       out.push_back(n % 2 == 1 ? yuvPixel(y, s[2 * n - 2], s[2 * n], 1)
-                               : yuvPixel(y, s[2 * n], s[2 * n - 2], 1));
+                               : yuvPixel(y, s[2 * n], evenV, 1));
     }
   } else if (f == Format::UYYVYY) {
     static constexpr int kLuma[] = {1, 2, 4, 5};

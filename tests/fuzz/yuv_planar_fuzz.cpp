@@ -51,7 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto run = [&] { return call(src.data(), dst.data(0), dst.data(1), dst.data(2)); };
   runVariants(dst, run, [&](const Variant& v, const std::vector<std::uint8_t>& written) {
-    FUZZ_CHECK(written == model, "planes differ from the model (%s)", v.name().c_str());
+    const std::size_t at = firstDifference(written, model);
+    FUZZ_CHECK(written == model,
+               "format %d, width %d, height %d: planes differ from the model at byte %zu of %zu "
+               "(%d, model %d) (%s)",
+               static_cast<int>(format), width, height, at, model.size(),
+               at < written.size() ? written[at] : -1, at < model.size() ? model[at] : -1,
+               v.name().c_str());
     checkHookCalls({}, v);
   });
   runWithFault(in, {faultrt::Op::ByteVectorCreate, faultrt::Op::ByteVectorData,
