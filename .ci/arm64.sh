@@ -2,7 +2,8 @@
 # The library, pxl-convert and the test suite cross-built for arm64 with
 # Debian's GCC cross toolchain, the suite run under qemu-user. There is no
 # arm64 kernel set, so the accelerated Bayer paths decline there and the
-# portable paths run; ctest runs every entry of the suite as on x86-64.
+# portable paths run; ctest runs the suite as on x86-64, less the entries
+# named below.
 #
 #   .ci/arm64.sh              install what is missing, build, test
 #   PXL_JOBS=8 .ci/arm64.sh   build with more jobs (default 4)
@@ -18,7 +19,8 @@ if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   apt-get update -q
 fi
 missing=()
-for p in g++-aarch64-linux-gnu qemu-user googletest libpng-dev:arm64 cmake ninja-build; do
+for p in g++-aarch64-linux-gnu qemu-user googletest libpng-dev:arm64 libstdc++6:arm64 \
+    cmake ninja-build; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
@@ -42,4 +44,8 @@ cmake -S "$source_dir" -B "$build_dir/pxl" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPXL_WERROR=ON \
   -DCMAKE_PREFIX_PATH="$gtest_prefix" -DCMAKE_FIND_ROOT_PATH="$gtest_prefix"
 cmake --build "$build_dir/pxl" -j "$jobs"
-ctest --test-dir "$build_dir/pxl" --output-on-failure -j "$jobs"
+# Left out under emulation: the band layer's many-thread tests (label
+# threads: minutes each under qemu-user; they run natively and under
+# ThreadSanitizer on x86-64) and the fuzz corpus replays, whose reserved
+# guard regions qemu-user backs with real memory (over 12 GB for one).
+ctest --test-dir "$build_dir/pxl" --output-on-failure -j "$jobs" -LE threads -E '^fuzz\.'

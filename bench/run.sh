@@ -8,12 +8,19 @@
 #   REPETITIONS=5 bench/run.sh       fewer repetitions (default 9)
 #   bench/run.sh --benchmark_filter=packed32   any Google Benchmark flag
 #   bench/run.sh whitebalance        the white-balanced RGBI exports instead
+#   bench/run.sh yuv                 the YUV and RGB24 exports instead
+#                                    (beside libyuv and OpenCV)
 set -eu
 cd "$(dirname "$0")/.."
 family=bayer
+table=bench/table.py
 if [ "${1:-}" = whitebalance ]; then
   shift
   family=whitebalance
+elif [ "${1:-}" = yuv ]; then
+  shift
+  family=yuv
+  table=bench/yuv_table.py
 fi
 cmake --preset release >/dev/null
 cmake --build --preset release -j4 --target pxl_${family}_bench >/dev/null
@@ -22,4 +29,4 @@ build/release/bench/pxl_${family}_bench \
   --benchmark_repetitions="${REPETITIONS:-9}" \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
-python3 bench/table.py "$out"
+python3 "$table" "$out"

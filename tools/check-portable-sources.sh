@@ -11,7 +11,8 @@
 #     test would silently not be built there (test PXL_ARCH_X86_64);
 #   - __x86_64__ and __aarch64__ are tested together with MSVC's _M_X64 and
 #     _M_ARM64 on the same line.
-# The command-line tool (tools/, tests/tool/) is POSIX-only and not checked.
+# The command-line tool (tools/, tests/tool/) and the fuzz targets
+# (tests/fuzz/, libFuzzer with guard pages) are POSIX-only and not checked.
 #   check-portable-sources.sh [SOURCE-DIR]
 # Prints each finding as FILE:LINE: what; exits non-zero when there is one.
 set -euo pipefail
@@ -20,7 +21,7 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
 
 mapfile -t files < <(find include src runtime tests bench \
-  -path tests/tool -prune -o \
+  -path tests/tool -prune -o -path tests/fuzz -prune -o \
   -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' -o -name '*.hpp' \) -print |
   LC_ALL=C sort)
 

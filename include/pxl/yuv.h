@@ -28,6 +28,12 @@ PXL_EXTERN_C_BEGIN
  * Greyscale from YUV maps each luma byte through a studio-range table:
  * T[i] = clamp(round((i - 16) * 1.164), 0, 255), so T[i] = 0 for i <= 16 and
  * 255 for i >= 235. Exact halves round away from zero: T[141] = 146.
+ *
+ * The greyscale exports, too, read the processor features on every call
+ * and run the widest kernels they allow; the bytes are the same with every
+ * kernel and a failing query only means the baseline kernels. These four
+ * exports call no other support-runtime operation than the table's
+ * mathematics and that query.
  */
 
 /* UYVY (U Y0 V Y1): pixel k of a row is T[src[2k + 1]], floor(width / 2)
@@ -107,8 +113,13 @@ PXL_API uint32_t pxl_convertRGB24ToGreyscale(int32_t width, int32_t height,
  *   - for k < c: pixel 2k + 1 takes the sums U_k + U_(k+1), V_k + V_(k+1);
  *     pixel 2k + 2 takes U_(k+1), V_(k+1);
  *   - the remaining pixels n = 2c + 1 .. m - 1 (at most three) take single
- *     samples: odd n its own group's U and V (bytes 2n - 2 and 2n), even n
- *     its own group's U (byte 2n) and the previous group's V (byte 2n - 2).
+ *     samples: odd n its own group's U and V (bytes 2n - 2 and 2n); even n
+ *     its own group's U (byte 2n) and its own group's V (byte 2n + 2) when
+ *     2n + 2 < width, else the previous group's V (byte 2n - 2). So width 8
+ *     gives pixel 2 U_1, V_1 and width 12 pixel 4 U_2, V_2, while width 10
+ *     keeps pixel 4 on V_1 (its own V would be byte 10). A pixel never
+ *     mixes the U of one group with the V of another while the row holds
+ *     its own V.
  *   Our choice for width 2: the row holds no V byte, and the single pixel
  *   uses V = 128 (neutral chroma); byte 2 is not read.
  *
@@ -123,6 +134,12 @@ PXL_API uint32_t pxl_convertRGB24ToGreyscale(int32_t width, int32_t height,
  * UYV: pixel i converts U, Y, V from bytes 3i, 3i + 1, 3i + 2.
  * RGB24: pixel i puts byte 3i into red, 3i + 1 into green, 3i + 2 into
  * blue, unchanged.
+ *
+ * The bytes never depend on the processor: every call reads the support
+ * runtime's processor features (rt_queryCpuFeatures) and runs the widest
+ * row kernels they allow (AVX2, SSE2 or plain C), all of which give the
+ * same bytes. A failing query is not an error: the call then runs the
+ * kernels every processor of its architecture has (SSE2 on x86-64).
  *
  * Each row is built in three scratch rows of m bytes (support-runtime byte
  * vectors, released on every exit) and copied into the planes, red, green,

@@ -12,6 +12,10 @@ The GIL is released during every conversion, so threads convert frames in
 parallel. Failing library statuses raise ``pxl.Error``, whose ``status``
 is the library's code and ``name`` its name (``'errBadStride'``, ...).
 
+``threads=N`` on the whole-frame conversions converts one frame by bands
+of rows on up to N threads (0: one per hardware thread; default 1, one
+call), with the same result and errors as one call.
+
 Conversions:
   uyvy_to_greyscale, uyyvyy_to_greyscale, uyv_to_greyscale,
   rgb24_to_greyscale, uyvy_to_rgb, uyyvyy_to_rgb, uyv_to_rgb, rgb24_to_rgb,

@@ -11,6 +11,7 @@
 
 #include "arrays.hpp"
 #include "library.hpp"
+#include "threads.hpp"
 #include "pxl/pxl.h"
 
 namespace py = pybind11;
@@ -53,11 +54,15 @@ bool patternType(py::object pattern, std::int32_t& type) {
 
 // ---- YUV and RGB24 rows ----------------------------------------------------
 
+// The band layer's conversions: with Parallelism(1, 1) exactly one call of
+// the export of the same name.
+using Parallelism = pxl::bands::Parallelism;
 using RowsToGrey = std::uint32_t (*)(std::int32_t, std::int32_t, const std::uint8_t*,
-                                     std::int32_t, std::uint8_t*, std::int32_t);
+                                     std::int32_t, std::uint8_t*, std::int32_t,
+                                     const Parallelism&);
 using RowsToPlanes = std::uint32_t (*)(std::int32_t, std::int32_t, const std::uint8_t*,
                                        std::int32_t, std::uint8_t*, std::uint8_t*,
-                                       std::uint8_t*, std::int32_t);
+                                       std::uint8_t*, std::int32_t, const Parallelism&);
 
 std::int64_t halfBytes(std::int64_t width) { return width / 2; }
 std::int64_t thirdBytes(std::int64_t width) { return width / 3; }
@@ -95,37 +100,47 @@ py::object planar(const char* exportName, const SourceRows& rows, py::object out
 
 py::object rowsToGrey(const char* exportName, RowsToGrey convertRows,
                       std::int64_t (*pixels)(std::int64_t), py::object src,
-                      py::object out) {
+                      py::object out, std::int64_t threads) {
+  const Parallelism p = parallelism(threads, false);
   return greyscale(exportName, src, out, pixels, false,
                    [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
                      return convertRows(g.width, g.height, from, g.srcStride, to,
-                                        g.dstStride);
+                                        g.dstStride, p);
                    });
 }
 
 py::object rowsToPlanes(const char* exportName, RowsToPlanes convertRows,
                         std::int64_t (*written)(std::int64_t),
                         std::int64_t (*minStride)(std::int64_t), py::object src,
-                        py::object out, py::object layout) {
+                        py::object out, py::object layout, std::int64_t threads) {
+  const Parallelism p = parallelism(threads, false);
   SourceRows rows = sourceRows(src, "src");
   return planar(exportName, rows, out, layout, 3, written(rows.width),
                 minStride(rows.width), false, [&](const Geometry& g, const PlanarOutput& o) {
                   return convertRows(g.width, g.height, rows.data, g.srcStride,
-                                     o.plane(0), o.plane(1), o.plane(2), g.dstStride);
+                                     o.plane(0), o.plane(1), o.plane(2), g.dstStride, p);
                 });
 }
 
 // ---- Bayer mosaics ---------------------------------------------------------
 
+// The untyped exports are the typed ones with the default pattern type,
+// which the band layer calls for them; one call (threads=1) of an untyped
+// conversion calls the untyped export itself.
+bool throughTyped(bool typed, std::int64_t threads) { return typed || threads != 1; }
+
 py::object bayerToGreyscale(py::object src, py::object pattern, const Triple& w,
-                            py::object out, bool portable) {
+                            py::object out, bool portable, std::int64_t threads) {
+  const Parallelism p = parallelism(threads, portable);
   std::int32_t type = 0;
-  if (patternType(pattern, type))
-    return greyscale("pxl_convertBayer8ToGreyscaleTyped", src, out, [](std::int64_t n) { return n; },
-                     portable, [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
-                       return pxl_convertBayer8ToGreyscaleTyped(g.width, g.height, from,
-                                                                g.srcStride, type, w[0], w[1],
-                                                                w[2], to, g.dstStride);
+  const bool typed = patternType(pattern, type);
+  if (throughTyped(typed, threads))
+    return greyscale(typed ? "pxl_convertBayer8ToGreyscaleTyped" : "pxl_convertBayer8ToGreyscale",
+                     src, out, [](std::int64_t n) { return n; }, portable,
+                     [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
+                       return pxl::bands::convertBayer8ToGreyscaleTyped(
+                           g.width, g.height, from, g.srcStride, type, w[0], w[1], w[2], to,
+                           g.dstStride, p);
                      });
   return greyscale("pxl_convertBayer8ToGreyscale", src, out, [](std::int64_t n) { return n; },
                    portable, [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
@@ -135,16 +150,18 @@ py::object bayerToGreyscale(py::object src, py::object pattern, const Triple& w,
 }
 
 py::object bayerToRGB(py::object src, py::object pattern, py::object out,
-                      py::object layout, bool portable) {
+                      py::object layout, bool portable, std::int64_t threads) {
+  const Parallelism p = parallelism(threads, portable);
   SourceRows rows = sourceRows(src, "src");
   std::int32_t type = 0;
   const bool typed = patternType(pattern, type);
   return planar(typed ? "pxl_convertBayer8ToRGBTyped" : "pxl_convertBayer8ToRGB", rows, out,
                 layout, 3, rows.width, rows.width, portable,
                 [&](const Geometry& g, const PlanarOutput& o) {
-                  return typed ? pxl_convertBayer8ToRGBTyped(g.width, g.height, rows.data,
-                                                             g.srcStride, type, o.plane(0),
-                                                             o.plane(1), o.plane(2), g.dstStride)
+                  return throughTyped(typed, threads)
+                             ? pxl::bands::convertBayer8ToRGBTyped(
+                                   g.width, g.height, rows.data, g.srcStride, type, o.plane(0),
+                                   o.plane(1), o.plane(2), g.dstStride, p)
                                : pxl_convertBayer8ToRGB(g.width, g.height, rows.data,
                                                         g.srcStride, o.plane(0), o.plane(1),
                                                         o.plane(2), g.dstStride);
@@ -153,7 +170,9 @@ py::object bayerToRGB(py::object src, py::object pattern, py::object out,
 
 template <class Pel, class Export>
 py::object bayerToPacked(const char* exportName, const char* dtypeName, Export convertRows,
-                         py::object src, py::object pattern, py::object out, bool portable) {
+                         py::object src, py::object pattern, py::object out, bool portable,
+                         std::int64_t threads) {
+  const Parallelism p = parallelism(threads, portable);
   SourceRows rows = sourceRows(src, "src");
   std::int32_t type = 0;
   patternType(pattern, type);
@@ -164,7 +183,7 @@ py::object bayerToPacked(const char* exportName, const char* dtypeName, Export c
   const Geometry g = geometry(rows, target.stride);
   convert(exportName, g, portable, [&] {
     return convertRows(g.width, g.height, rows.data, g.srcStride, type,
-                       reinterpret_cast<Pel*>(target.data), g.dstStride);
+                       reinterpret_cast<Pel*>(target.data), g.dstStride, p);
   });
   return target.array;
 }
@@ -172,7 +191,9 @@ py::object bayerToPacked(const char* exportName, const char* dtypeName, Export c
 // ---- White-balanced RGBI ---------------------------------------------------
 
 py::object bayerToRGBI(py::object src, py::object pattern, const Triple& gains,
-                       const Triple& w, py::object out, py::object layout, bool portable) {
+                       const Triple& w, py::object out, py::object layout, bool portable,
+                       std::int64_t threads) {
+  const Parallelism p = parallelism(threads, portable);
   SourceRows rows = sourceRows(src, "src");
   std::int32_t type = 3;
   const bool typed = patternType(pattern, type);
@@ -180,10 +201,11 @@ py::object bayerToRGBI(py::object src, py::object pattern, const Triple& gains,
                       : "pxl_convertBayer8ToWhiteBalancedRGBI",
                 rows, out, layout, 4, rows.width, rows.width, portable,
                 [&](const Geometry& g, const PlanarOutput& o) {
-                  return typed ? pxl_convertBayer8ToWhiteBalancedRGBITyped(
-                                     g.width, g.height, rows.data, g.srcStride, type, gains[0],
-                                     gains[1], gains[2], w[0], w[1], w[2], o.plane(0),
-                                     o.plane(1), o.plane(2), o.plane(3), g.dstStride)
+                  return throughTyped(typed, threads)
+                             ? pxl::bands::convertBayer8ToWhiteBalancedRGBITyped(
+                                   g.width, g.height, rows.data, g.srcStride, type, gains[0],
+                                   gains[1], gains[2], w[0], w[1], w[2], o.plane(0),
+                                   o.plane(1), o.plane(2), o.plane(3), g.dstStride, p)
                                : pxl_convertBayer8ToWhiteBalancedRGBI(
                                      g.width, g.height, rows.data, g.srcStride, gains[0],
                                      gains[1], gains[2], w[0], w[1], w[2], o.plane(0),
@@ -335,6 +357,13 @@ pattern: 'GRBG', 'RGGB', 'BGGR', 'GBRG' (any case) or the library's number
 default. portable=True runs the library's portable path for this call only
 (other threads are not affected).)";
 
+constexpr const char* kThreadsDoc = R"(
+
+threads: 1 (default) converts in one call of the library; N > 1 converts
+the frame by horizontal bands on up to N threads (bands of at least 16
+rows where the frame allows), 0 on one per hardware thread; the result and
+any error are exactly those of one call. Negative counts: ValueError.)";
+
 std::string doc(const char* head, std::initializer_list<const char*> parts) {
   std::string text = head;
   for (const char* part : parts) text += part;
@@ -372,36 +401,39 @@ PYBIND11_MODULE(_pxl, m) {
   };
   for (const GreyRows& f : {
            GreyRows{"uyvy_to_greyscale", "pxl_convertUYVYToGreyscale",
-                    pxl_convertUYVYToGreyscale, halfBytes,
+                    pxl::bands::convertUYVYToGreyscale, halfBytes,
                     "UYVY rows to greyscale: bytes // 2 pixels a row."},
            GreyRows{"uyyvyy_to_greyscale", "pxl_convertUYYVYYToGreyscale",
-                    pxl_convertUYYVYYToGreyscale, lumaBytes411,
+                    pxl::bands::convertUYYVYYToGreyscale, lumaBytes411,
                     "UYYVYY rows to greyscale: 2 * bytes // 3 pixels a row."},
            GreyRows{"uyv_to_greyscale", "pxl_convertUYVToGreyscale",
-                    pxl_convertUYVToGreyscale, thirdBytes,
+                    pxl::bands::convertUYVToGreyscale, thirdBytes,
                     "UYV rows to greyscale: bytes // 3 pixels a row."},
        }) {
     m.def(
         f.name,
-        [f](py::object src, py::object out) {
-          return rowsToGrey(f.exportName, f.convertRows, f.pixels, src, out);
+        [f](py::object src, py::object out, std::int64_t threads) {
+          return rowsToGrey(f.exportName, f.convertRows, f.pixels, src, out, threads);
         },
-        "src"_a, py::kw_only(), "out"_a = py::none(), doc(f.summary, {kRowsDoc}).c_str());
+        "src"_a, py::kw_only(), "out"_a = py::none(), "threads"_a = 1,
+        doc(f.summary, {kRowsDoc, kThreadsDoc}).c_str());
   }
   m.def(
       "rgb24_to_greyscale",
-      [](py::object src, const Triple& w, py::object out) {
+      [](py::object src, const Triple& w, py::object out, std::int64_t threads) {
+        const Parallelism p = parallelism(threads, false);
         return greyscale("pxl_convertRGB24ToGreyscale", src, out, thirdBytes, false,
                          [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
-                           return pxl_convertRGB24ToGreyscale(g.width, g.height, from,
-                                                              g.srcStride, w[0], w[1], w[2],
-                                                              to, g.dstStride);
+                           return pxl::bands::convertRGB24ToGreyscale(
+                               g.width, g.height, from, g.srcStride, w[0], w[1], w[2], to,
+                               g.dstStride, p);
                          });
       },
       "src"_a, "weights"_a = kLumaWeights, py::kw_only(), "out"_a = py::none(),
+      "threads"_a = 1,
       doc("RGB24 rows to greyscale with weights (red, green, blue), default "
           "(0.299, 0.587, 0.114); bytes // 3 pixels a row.",
-          {kRowsDoc})
+          {kRowsDoc, kThreadsDoc})
           .c_str());
 
   struct PlanarRows {
@@ -413,66 +445,68 @@ PYBIND11_MODULE(_pxl, m) {
     const char* summary;
   };
   for (const PlanarRows& f : {
-           PlanarRows{"uyvy_to_rgb", "pxl_convertUYVYToRGB", pxl_convertUYVYToRGB, halfBytes,
+           PlanarRows{"uyvy_to_rgb", "pxl_convertUYVYToRGB", pxl::bands::convertUYVYToRGB, halfBytes,
                       halfBytes, "UYVY rows to planar RGB: bytes // 2 pixels a row."},
-           PlanarRows{"uyyvyy_to_rgb", "pxl_convertUYYVYYToRGB", pxl_convertUYYVYYToRGB,
+           PlanarRows{"uyyvyy_to_rgb", "pxl_convertUYYVYYToRGB", pxl::bands::convertUYYVYYToRGB,
                       pixels411, lumaBytes411,
                       "UYYVYY rows to planar RGB: 4 * (bytes // 6) pixels a row; the "
                       "library wants plane rows at least 2 * bytes // 3 apart, which "
                       "new arrays have (a view shows the written pixels)."},
-           PlanarRows{"uyv_to_rgb", "pxl_convertUYVToRGB", pxl_convertUYVToRGB, thirdBytes,
+           PlanarRows{"uyv_to_rgb", "pxl_convertUYVToRGB", pxl::bands::convertUYVToRGB, thirdBytes,
                       thirdBytes, "UYV rows to planar RGB: bytes // 3 pixels a row."},
-           PlanarRows{"rgb24_to_rgb", "pxl_convertRGB24ToRGB", pxl_convertRGB24ToRGB,
+           PlanarRows{"rgb24_to_rgb", "pxl_convertRGB24ToRGB", pxl::bands::convertRGB24ToRGB,
                       thirdBytes, thirdBytes,
                       "Interleaved RGB24 rows split into planes: bytes // 3 pixels a row."},
        }) {
     m.def(
         f.name,
-        [f](py::object src, py::object out, py::object layout) {
+        [f](py::object src, py::object out, py::object layout, std::int64_t threads) {
           return rowsToPlanes(f.exportName, f.convertRows, f.written, f.minStride, src, out,
-                              layout);
+                              layout, threads);
         },
         "src"_a, py::kw_only(), "out"_a = py::none(), "layout"_a = py::none(),
-        doc(f.summary, {kRowsDoc, kPlanarDoc}).c_str());
+        "threads"_a = 1, doc(f.summary, {kRowsDoc, kPlanarDoc, kThreadsDoc}).c_str());
   }
 
   m.def("bayer_to_greyscale", &bayerToGreyscale, "src"_a, "pattern"_a = py::none(),
         "weights"_a = kLumaWeights, py::kw_only(), "out"_a = py::none(),
-        "portable"_a = false,
+        "portable"_a = false, "threads"_a = 1,
         doc("An 8-bit Bayer mosaic demosaiced to greyscale with weights (red, green, "
             "blue), default (0.299, 0.587, 0.114); pattern None is GRBG.",
-            {kRowsDoc, kBayerDoc})
+            {kRowsDoc, kBayerDoc, kThreadsDoc})
             .c_str());
   m.def("bayer_to_rgb", &bayerToRGB, "src"_a, "pattern"_a = py::none(), py::kw_only(),
-        "out"_a = py::none(), "layout"_a = py::none(), "portable"_a = false,
+        "out"_a = py::none(), "layout"_a = py::none(), "portable"_a = false, "threads"_a = 1,
         doc("An 8-bit Bayer mosaic demosaiced to planar RGB; pattern None is GRBG.",
-            {kRowsDoc, kPlanarDoc, kBayerDoc})
+            {kRowsDoc, kPlanarDoc, kBayerDoc, kThreadsDoc})
             .c_str());
   m.def(
       "bayer_to_packed16",
-      [](py::object src, py::object pattern, py::object out, bool portable) {
+      [](py::object src, py::object pattern, py::object out, bool portable,
+         std::int64_t threads) {
         return bayerToPacked<std::uint16_t>("pxl_convertBayer8ToPacked16Typed", "uint16",
-                                            pxl_convertBayer8ToPacked16Typed, src, pattern,
-                                            out, portable);
+                                            pxl::bands::convertBayer8ToPacked16Typed, src,
+                                            pattern, out, portable, threads);
       },
       "src"_a, "pattern"_a = py::none(), py::kw_only(), "out"_a = py::none(),
-      "portable"_a = false,
+      "portable"_a = false, "threads"_a = 1,
       doc("An 8-bit Bayer mosaic to 5-6-5 RGB pels, a uint16 array (rows, width); "
           "pattern None is GRBG. out= rows must lie a whole number of pels apart.",
-          {kRowsDoc, kBayerDoc})
+          {kRowsDoc, kBayerDoc, kThreadsDoc})
           .c_str());
   m.def(
       "bayer_to_packed32",
-      [](py::object src, py::object pattern, py::object out, bool portable) {
+      [](py::object src, py::object pattern, py::object out, bool portable,
+         std::int64_t threads) {
         return bayerToPacked<std::uint32_t>("pxl_convertBayer8ToPacked32Typed", "uint32",
-                                            pxl_convertBayer8ToPacked32Typed, src, pattern,
-                                            out, portable);
+                                            pxl::bands::convertBayer8ToPacked32Typed, src,
+                                            pattern, out, portable, threads);
       },
       "src"_a, "pattern"_a = py::none(), py::kw_only(), "out"_a = py::none(),
-      "portable"_a = false,
+      "portable"_a = false, "threads"_a = 1,
       doc("An 8-bit Bayer mosaic to (R << 16) | (G << 8) | B pels, a uint32 array "
           "(rows, width); pattern None is GRBG.",
-          {kRowsDoc, kBayerDoc})
+          {kRowsDoc, kBayerDoc, kThreadsDoc})
           .c_str());
 
   constexpr const char* kBalanceDoc = R"(
@@ -484,8 +518,9 @@ intensity. pattern None is GBRG, the untyped export's.)";
   m.def("bayer_to_rgbi", &bayerToRGBI, "src"_a, "pattern"_a = py::none(),
         "gains"_a = kUnitGains, "weights"_a = kLumaWeights, py::kw_only(),
         "out"_a = py::none(), "layout"_a = py::none(), "portable"_a = false,
+        "threads"_a = 1,
         doc("A white-balanced Bayer mosaic to red, green, blue and intensity planes.",
-            {kBalanceDoc, kRowsDoc, kPlanarDoc, kBayerDoc})
+            {kBalanceDoc, kRowsDoc, kPlanarDoc, kBayerDoc, kThreadsDoc})
             .c_str());
   m.def("bayer_to_rgbi_chunk", &bayerToRGBIChunk, "src"_a, "row_above"_a = py::none(),
         "row_below"_a = py::none(), "pattern"_a = py::none(), "gains"_a = kUnitGains,

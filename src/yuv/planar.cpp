@@ -1,8 +1,9 @@
 // Packed YUV and RGB24 rows to three planes, red, green and blue.
 //
-// Every row is computed into three scratch rows and then copied into the
-// planes, red, green, blue, with the runtime's copy; a failing copy ends the
-// call at once. Coefficients and the clamp table are rebuilt on each call.
+// Every row is computed into three scratch rows by the kernel chosen for
+// the call and then copied into the planes, red, green, blue, with the
+// runtime's copy; a failing copy ends the call at once. Coefficients and
+// the clamp table are rebuilt on each call.
 #include <cstdint>
 
 #include "frame/checks.h"
@@ -10,8 +11,8 @@
 #include "frame/rows.h"
 #include "pxl/yuv.h"
 #include "yuv/colour_matrix.h"
+#include "yuv/kernels/kernels.h"
 #include "yuv/pixel_counts.h"
-#include "yuv/planar_rows.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using pxl::Status;
 using pxl::frame::checkGeometry;
 using pxl::frame::rowAt;
 using pxl::yuv::PlaneRows;
+using pxl::yuv::kernels::KernelTable;
 
 // The driver of all four exports: `pixels` bytes per plane row, each source
 // row handed to `convertRow(sourceRow, scratchRows)`.
@@ -48,11 +50,9 @@ Status rejectArguments(Status error) {
   return pxl::frame::withCleanupList<3>([error](auto&) -> Status { return error; });
 }
 
-using YuvRowKernel = void (*)(const std::uint8_t*, std::int32_t,
-                              const pxl::yuv::PixelConverter&, PlaneRows) noexcept;
-
-// Checks, then builds the matrix and clamp table and converts every row.
-Status convertYuvToPlanes(YuvRowKernel kernel, std::int32_t pixels, std::int64_t dstMinimum,
+// Checks, then builds the matrix and clamp table, chooses the kernels and
+// converts every row with the table's kernel `member`.
+Status convertYuvToPlanes(pxl::yuv::kernels::PlanesRow KernelTable::*member, std::int32_t pixels, std::int64_t dstMinimum,
                           std::int32_t width, std::int32_t height, const std::uint8_t* src,
                           std::int32_t srcStride, std::uint8_t* dstR, std::uint8_t* dstG,
                           std::uint8_t* dstB, std::int32_t dstStride) {
@@ -62,6 +62,7 @@ Status convertYuvToPlanes(YuvRowKernel kernel, std::int32_t pixels, std::int64_t
   const pxl::yuv::ColourMatrix matrix = pxl::yuv::buildColourMatrix();
   const pxl::yuv::ClampTable clamp = pxl::yuv::buildClampTable();
   const pxl::yuv::PixelConverter converter(matrix, clamp);
+  const pxl::yuv::kernels::PlanesRow kernel = pxl::yuv::kernels::kernelsForThisCall().*member;
   return convertToPlanes(pixels, height, src, srcStride, dstR, dstG, dstB, dstStride,
                          [&](const std::uint8_t* row, PlaneRows out) {
                            kernel(row, width, converter, out);
@@ -76,7 +77,7 @@ PXL_API uint32_t pxl_convertUYVYToRGB(int32_t width, int32_t height, const uint8
                                       int32_t srcStride, uint8_t* dstR, uint8_t* dstG,
                                       uint8_t* dstB, int32_t dstStride) {
   const std::int32_t pixels = pxl::yuv::uyvyPixels(width);
-  return convertYuvToPlanes(pxl::yuv::uyvyRowToPlanes, pixels, pixels, width, height, src,
+  return convertYuvToPlanes(&KernelTable::uyvyToPlanes, pixels, pixels, width, height, src,
                             srcStride, dstR, dstG, dstB, dstStride);
 }
 
@@ -85,7 +86,7 @@ PXL_API uint32_t pxl_convertUYYVYYToRGB(int32_t width, int32_t height, const uin
                                         uint8_t* dstB, int32_t dstStride) {
   // The stride minimum counts every luma byte of the row, partial groups
   // included, although only whole groups are converted.
-  return convertYuvToPlanes(pxl::yuv::uyyvyyRowToPlanes, pxl::yuv::uyyvyyGroupPixels(width),
+  return convertYuvToPlanes(&KernelTable::uyyvyyToPlanes, pxl::yuv::uyyvyyGroupPixels(width),
                             pxl::yuv::uyyvyyLumaPixels(width), width, height, src, srcStride,
                             dstR, dstG, dstB, dstStride);
 }
@@ -94,7 +95,7 @@ PXL_API uint32_t pxl_convertUYVToRGB(int32_t width, int32_t height, const uint8_
                                      int32_t srcStride, uint8_t* dstR, uint8_t* dstG,
                                      uint8_t* dstB, int32_t dstStride) {
   const std::int32_t pixels = pxl::yuv::threeBytePixels(width);
-  return convertYuvToPlanes(pxl::yuv::uyvRowToPlanes, pixels, pixels, width, height, src,
+  return convertYuvToPlanes(&KernelTable::uyvToPlanes, pixels, pixels, width, height, src,
                             srcStride, dstR, dstG, dstB, dstStride);
 }
 
@@ -105,10 +106,9 @@ PXL_API uint32_t pxl_convertRGB24ToRGB(int32_t width, int32_t height, const uint
   if (const Status s = checkGeometry(width, height, srcStride, dstStride, pixels);
       s != statusOk)
     return rejectArguments(s);
+  const pxl::yuv::kernels::SplitRow kernel = pxl::yuv::kernels::kernelsForThisCall().rgb24ToPlanes;
   return convertToPlanes(pixels, height, src, srcStride, dstR, dstG, dstB, dstStride,
-                         [&](const std::uint8_t* row, PlaneRows out) {
-                           pxl::yuv::splitRGB24Row(row, width, out);
-                         });
+                         [&](const std::uint8_t* row, PlaneRows out) { kernel(row, width, out); });
 }
 
 }  // extern "C"

@@ -44,6 +44,15 @@ class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
  protected:
   static constexpr std::int32_t kPatternType = 2;
 
+  void SetUp() override {
+    FaultRuntimeTest::SetUp();
+    // Without the packed-integer flag (a processor without these kernels,
+    // or a PXLRT_CPU_MASK clearing it) every accelerated call declines: the
+    // portable paths' own tests cover that run.
+    if ((faultrt::reportedCpuFlags() & RT_CPU_PACKED_INTEGER) == 0)
+      GTEST_SKIP() << "no packed-integer flag: the accelerated paths decline every call";
+  }
+
   void prepare(std::int32_t width, std::int32_t height) {
     shape_ = {width, height, width + 3, width + 5, kPatternType};  // dstStride: bytes or pels
     mosaic_ = std::make_unique<pxltest::GuardedImage>(pxltest::randomMosaic(shape_));

@@ -52,7 +52,9 @@ int liveVectors() { return state().liveVectors; }
 const std::vector<std::int64_t>& createdSizes() { return state().createdSizes; }
 void setCpuFlagMask(std::uint32_t mask) { state().cpuMask = mask; }
 std::uint32_t reportedCpuFlags() {
-  std::uint32_t f = pxlrt::core::detectCpuFlags() & state().cpuMask;
+  // What the real runtime reports (so PXLRT_CPU_MASK narrows it too),
+  // narrowed further by the test's mask.
+  std::uint32_t f = pxlrt::core::availableCpuFlags() & state().cpuMask;
   if ((f & RT_CPU_PACKED_INTEGER) == 0) f = 0;
   return f;
 }

@@ -28,7 +28,8 @@ enum class Op {
   Count
 };
 
-// Forgets faults and counters; CPU flags back to what the machine has.
+// Forgets faults and counters; CPU flags back to what the machine has
+// (within PXLRT_CPU_MASK).
 void reset();
 // The n-th call (1-based, counted from now) of `op` returns `status` without
 // doing its work. Only operations that return a status can fail.
@@ -39,7 +40,8 @@ int calls(Op op);
 int liveVectors();
 // Vectors created successfully since the last reset, with their sizes.
 const std::vector<std::int64_t>& createdSizes();
-// The query reports the machine's flags restricted to `mask`.
+// The query reports the machine's flags, as PXLRT_CPU_MASK narrows them,
+// restricted further to `mask`.
 void setCpuFlagMask(std::uint32_t mask);
 // The flags the query reports now.
 std::uint32_t reportedCpuFlags();

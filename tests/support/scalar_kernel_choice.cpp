@@ -1,7 +1,8 @@
 // A kernel choice for tests only: wherever the library would run its SIMD
 // kernels, it runs the scalar reference kernels instead, so the whole suite
 // checks the accelerated drivers' row schedule apart from any SIMD code.
-// Without the packed-integer flag the drivers still decline, as always.
+// Without the packed-integer flag the Bayer drivers still decline, as
+// always; the YUV and RGB24 exports run the scalar kernels on every call.
 #include "bayer/kernels/kernels.h"
 #include "whitebalance/kernels/kernels.h"
 
@@ -21,3 +22,11 @@ namespace pxl::whitebalance::kernels {
 const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
 
 }  // namespace pxl::whitebalance::kernels
+
+#include "yuv/kernels/kernels.h"
+
+namespace pxl::yuv::kernels {
+
+const KernelTable& kernelsFor(const rt_CpuFeatures*) noexcept { return scalarKernels; }
+
+}  // namespace pxl::yuv::kernels

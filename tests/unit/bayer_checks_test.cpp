@@ -155,6 +155,12 @@ const CheckCase checkCases[] = {
      with([](Call& c) { c.dstStride = 3; c.red = nan; }), errBadStride},
     {"red -1e-300", Applies::Greyscale, with([](Call& c) { c.red = -1e-300; }),
      errNegativeWeight},
+    // A sign test that lets NaN through would reach the sum check and
+    // return errWeightSum: the other two weights alone sum to 1 here.
+    {"red NaN", Applies::Greyscale,
+     with([](Call& c) { c.red = nan; c.green = 0.5; c.blue = 0.5; }), errNegativeWeight},
+    {"red -NaN", Applies::Greyscale,
+     with([](Call& c) { c.red = -nan; c.green = 1.0; c.blue = 0.0; }), errNegativeWeight},
     {"green NaN", Applies::Greyscale, with([](Call& c) { c.green = nan; }), errNegativeWeight},
     {"blue NaN", Applies::Greyscale, with([](Call& c) { c.blue = -nan; }), errNegativeWeight},
     {"negative blue before a broken sum", Applies::Greyscale,

@@ -265,6 +265,69 @@ TEST(RGB24Greyscale, RandomRowsMatchModel) {
   }
 }
 
+// Pixels whose sum in the documented order, (R * wr + G * wg) + (B * wb +
+// 0.5), truncates to a different byte than the sum added left to right,
+// ((R * wr + G * wg) + B * wb) + 0.5: found by sweeping every pixel for
+// each weight triple. Each is converted alone (a scalar row) and as a row
+// of 64 copies (the vector steps), so every kernel must keep the order.
+struct OrderCase {
+  double wr, wg, wb;
+  uint8_t r, g, b;
+  uint8_t expected;  // the result of the sum as written
+};
+
+const OrderCase kOrderCases[] = {
+    {0.299, 0.587, 0.114, 11, 139, 137, 101},
+    {0.299, 0.587, 0.114, 19, 123, 137, 94},
+    {0.299, 0.587, 0.114, 51, 59, 137, 66},
+    {0.2126, 0.7152, 0.0722, 4, 154, 104, 119},
+    {0.2126, 0.7152, 0.0722, 7, 157, 107, 122},
+    {0.3, 0.59, 0.11, 0, 76, 6, 46},
+    {0.3, 0.59, 0.11, 1, 106, 6, 64},
+    {0.3, 0.59, 0.11, 108, 16, 6, 43},
+};
+
+// Pixels whose sum truncates to a different byte when a compiler fuses a
+// product and a sum into one multiply-add, in either of the forms
+// fma(R, wr, G * wg) + fma(B, wb, 0.5) and fma(G, wg, R * wr) + fma(B, wb,
+// 0.5): found by sweeping every pixel for each weight triple. They fail
+// when the library is built with floating-point contraction.
+const OrderCase kUnfusedCases[] = {
+    {0.299, 0.587, 0.114, 7, 77, 72, 56},      {0.299, 0.587, 0.114, 11, 33, 60, 29},
+    {0.299, 0.587, 0.114, 14, 112, 5, 71},     {0.2126, 0.7152, 0.0722, 14, 28, 90, 29},
+    {0.2126, 0.7152, 0.0722, 19, 88, 215, 83}, {0.2126, 0.7152, 0.0722, 25, 94, 221, 89},
+    {0.3, 0.59, 0.11, 0, 61, 141, 51},         {0.3, 0.59, 0.11, 1, 62, 142, 52},
+};
+
+// Each case converted alone (a scalar row) and as a row of 64 copies (the
+// vector steps).
+void expectSums(const OrderCase& c) {
+  for (const int32_t pixels : {1, 64}) {
+    const int32_t width = 3 * pixels;
+    GuardedImage src(width, 1, width);
+    for (int32_t i = 0; i < pixels; ++i) {
+      src.data()[3 * i] = c.r;
+      src.data()[3 * i + 1] = c.g;
+      src.data()[3 * i + 2] = c.b;
+    }
+    CanaryImage dst(1, pixels, pixels);
+    ASSERT_EQ(pxl_convertRGB24ToGreyscale(width, 1, src.data(), width, c.wr, c.wg, c.wb,
+                                          dst.data(), pixels),
+              statusOk);
+    EXPECT_EQ(dst.rowBytes(0), std::vector<uint8_t>(static_cast<size_t>(pixels), c.expected))
+        << c.wr << " " << c.wg << " " << c.wb << " on " << int(c.r) << " " << int(c.g) << " "
+        << int(c.b) << ", " << pixels << " pixels";
+  }
+}
+
+TEST(RGB24Greyscale, SumsInTheDocumentedOrder) {
+  for (const OrderCase& c : kOrderCases) expectSums(c);
+}
+
+TEST(RGB24Greyscale, SumsWithoutFusedMultiplyAdds) {
+  for (const OrderCase& c : kUnfusedCases) expectSums(c);
+}
+
 TEST(RGB24Greyscale, SeventhByteIsIgnored) {
   GuardedImage src(7, 1, 7);
   const uint8_t bytes[7] = {30, 60, 90, 200, 100, 0, 255};

@@ -29,7 +29,8 @@ Rgb modelUYVY(const uint8_t* s, int32_t width, int32_t n) {
     return formulaPixel(y, s[4 * k], s[4 * k + 2], 1);
   }
   if (n % 2 == 1) return formulaPixel(y, s[2 * n - 2], s[2 * n], 1);
-  return formulaPixel(y, s[2 * n], s[2 * n - 2], 1);
+  // Even: its own group's U, and its own V unless the row ends before it.
+  return formulaPixel(y, s[2 * n], 2 * n + 2 < width ? s[2 * n + 2] : s[2 * n - 2], 1);
 }
 
 // UYYVYY pixel 4k + j.

@@ -1,0 +1,116 @@
+// Row kernels of the YUV and RGB24 exports, and the table a driver reads.
+//
+// A kernel converts one source row and knows nothing about images, strides
+// or statuses. `width` counts the source bytes of the row; a kernel reads no
+// byte at or beyond it and writes exactly the row's pixels, nothing before
+// or after them. No pointer needs any alignment.
+//
+// Every variant (scalar reference, SSE2, AVX2) gives the same bytes for
+// the same arguments, with one condition for the greyscale-from-YUV
+// kernels: the SIMD variants compute the luma table's entries with
+// arithmetic (luma_arithmetic.h), so a driver hands them only a table that
+// lumaArithmeticMatches() accepts and uses the scalar kernels otherwise.
+//
+// The driver picks one table per call with kernelsFor(); tests and
+// benchmarks iterate kVariants.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/compiler.h"
+#include "pxl/pxlrt.h"
+#include "yuv/colour_matrix.h"
+#include "yuv/kernels/grey_weights.h"
+#include "yuv/luma_table.h"
+
+namespace pxl::yuv {
+
+// The red, green and blue rows a planar kernel writes.
+struct PlaneRows {
+  std::uint8_t* red;
+  std::uint8_t* green;
+  std::uint8_t* blue;
+};
+
+}  // namespace pxl::yuv
+
+namespace pxl::yuv::kernels {
+
+// Greyscale from a YUV row: each luma byte mapped through the table.
+//   UYVY:   floor(width / 2) pixels, dst[k] = T[src[2k + 1]]
+//   UYYVYY: floor(2 * width / 3) pixels, the bytes at p mod 3 != 0 in order
+//   UYV:    floor(width / 3) pixels, dst[i] = T[src[3i + 1]]
+using LumaRow = void (*)(const std::uint8_t* src, std::int32_t width, std::uint8_t* dst,
+                         const LumaTable& table);
+
+// Greyscale from an RGB24 row, floor(width / 3) pixels:
+// v = (R * red + G * green) + (B * blue + 0.5) in doubles, in that order;
+// the pixel is v truncated toward zero, 0 for a negative or NaN v, 255 for
+// v of 255 or more.
+using WeightedRow = void (*)(const std::uint8_t* src, std::int32_t width, std::uint8_t* dst,
+                             const GreyWeights& weights);
+
+// A YUV row to the three plane rows with the call's matrix and clamp table
+// (chroma rules: pxl/yuv.h). UYVY floor(width / 2) pixels, UYYVYY
+// 4 * floor(width / 6), UYV floor(width / 3).
+using PlanesRow = void (*)(const std::uint8_t* src, std::int32_t width,
+                           const PixelConverter& converter, PlaneRows out);
+
+// An RGB24 row split into the plane rows, floor(width / 3) pixels.
+using SplitRow = void (*)(const std::uint8_t* src, std::int32_t width, PlaneRows out);
+
+struct KernelTable {
+  LumaRow uyvyToGreyscale;
+  LumaRow uyyvyyToGreyscale;
+  LumaRow uyvToGreyscale;
+  WeightedRow rgb24ToGreyscale;
+  PlanesRow uyvyToPlanes;
+  PlanesRow uyyvyyToPlanes;
+  PlanesRow uyvToPlanes;
+  SplitRow rgb24ToPlanes;
+};
+
+extern const KernelTable scalarKernels;
+#if PXL_ARCH_X86_64
+extern const KernelTable sse2Kernels;
+extern const KernelTable avx2Kernels;
+#endif
+
+// One variant: its table and the processor-feature flags it needs.
+struct Variant {
+  const char* name;
+  const KernelTable* table;
+  std::uint32_t requiredFlags;
+};
+
+// Narrowest first. The first entry needs no flag and is the reference.
+inline constexpr Variant kVariants[] = {
+    {"scalar", &scalarKernels, 0},
+#if PXL_ARCH_X86_64
+    {"sse2", &sse2Kernels, RT_CPU_PACKED_INTEGER},
+    {"avx2", &avx2Kernels, RT_CPU_PACKED_INTEGER | RT_CPU_AVX2},
+#endif
+};
+
+// The kernels every processor of the build's architecture runs, used when
+// the processor features cannot be read: SSE2 on x86-64, else the scalar
+// reference.
+#if PXL_ARCH_X86_64
+inline constexpr const KernelTable* kBaselineKernels = &sse2Kernels;
+#else
+inline constexpr const KernelTable* kBaselineKernels = &scalarKernels;
+#endif
+
+// The widest variant whose flags the record holds; `features` null (the
+// query failed) gives the baseline kernels.
+const KernelTable& kernelsFor(const rt_CpuFeatures* features) noexcept;
+
+// The kernels for this call: queries the processor features through the
+// support runtime and picks with kernelsFor(). A failing query is not an
+// error of the call; it gives the baseline kernels.
+inline const KernelTable& kernelsForThisCall() noexcept {
+  rt_CpuFeatures features{};
+  return kernelsFor(rt_queryCpuFeatures(&features) < 0 ? nullptr : &features);
+}
+
+}  // namespace pxl::yuv::kernels

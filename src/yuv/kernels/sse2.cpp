@@ -1,0 +1,17 @@
+// The SSE2 kernels (part of the x86-64 baseline): every row in 128-bit
+// steps, finished by the scalar reference rows.
+#include "frame/compiler.h"
+
+#if PXL_ARCH_X86_64
+
+#include "yuv/kernels/kernels.h"
+#include "yuv/kernels/ops128.h"
+#include "yuv/kernels/simd_kernels.h"
+
+namespace pxl::yuv::kernels {
+
+const KernelTable sse2Kernels = SimdKernels<Ops128, Ops128>::table();
+
+}  // namespace pxl::yuv::kernels
+
+#endif  // PXL_ARCH_X86_64

@@ -1,0 +1,51 @@
+// Bayer mosaics to planar RGB, typed and untyped: statuses in their check
+// order, every path and kernel variant against the demosaic model.
+#include "bayer_model.h"
+#include "checks.h"
+#include "harness.h"
+#include "source.h"
+
+using namespace pxlfuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Input in(data, size);
+  const bool typed = in.flag();
+  const std::int32_t width = in.extent(), height = in.extent();
+  const std::int32_t srcStride = in.stride(width), dstStride = in.stride(width);
+  const std::int32_t type = typed ? in.patternType() : 0;
+
+  const auto call = [&](const std::uint8_t* src, std::uint8_t* r, std::uint8_t* g,
+                        std::uint8_t* b) {
+    return typed ? pxl_convertBayer8ToRGBTyped(width, height, src, srcStride, type, r, g, b,
+                                               dstStride)
+                 : pxl_convertBayer8ToRGB(width, height, src, srcStride, r, g, b, dstStride);
+  };
+
+  std::uint32_t expected = geometryStatus(width, height, srcStride, dstStride, width);
+  if (expected == statusOk && !validPatternType(type)) expected = errBadPatternType;
+  if (expected != statusOk) {
+    checkArgumentError(expected, [&] { return call(poison(), poison(), poison(), poison()); });
+    return 0;
+  }
+
+  RowMemory src;
+  Destinations dst;
+  if (!makeSource(in, src, height, srcStride, width)) return 0;
+  for (int p = 0; p < 3; ++p)
+    if (!dst.add(height, dstStride, width, in.flag() ? Align::Start : Align::End)) return 0;
+  const pxltest::RgbPlanes planes = pxltest::bayerModel(src.data(), srcStride, width, height,
+                                                        type, pxltest::VerticalMean::Rounded);
+  std::vector<std::uint8_t> model = planes.red;
+  model.insert(model.end(), planes.green.begin(), planes.green.end());
+  model.insert(model.end(), planes.blue.begin(), planes.blue.end());
+
+  const auto run = [&] { return call(src.data(), dst.data(0), dst.data(1), dst.data(2)); };
+  runVariants(dst, run, [&](const Variant& v, const std::vector<std::uint8_t>& written) {
+    FUZZ_CHECK(written == model, "planes differ from the model (%s)", v.name().c_str());
+    checkHookCalls({"pxl_convertBayer8ToRGBTyped"}, v);
+  });
+  runWithFault(in, {faultrt::Op::QueryCpuFeatures, faultrt::Op::ByteVectorCreate,
+                    faultrt::Op::ByteVectorData, faultrt::Op::CopyBytes},
+               dst, model, run);
+  return 0;
+}
