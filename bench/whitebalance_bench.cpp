@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
   const std::uint32_t flags = rt_queryCpuFeatures(&features) < 0 ? 0u : features.flags;
   std::vector<Path> paths = {{"image", nullptr}, {"chunk", nullptr}, {"partial", nullptr}};
   for (const wb::kernels::Variant& v : wb::kernels::variants())
-    if ((flags & v.requiredFlags) == v.requiredFlags) paths.push_back({v.name, v.table});
+    if ((flags & v.set.requiredFlags) == v.set.requiredFlags) paths.push_back({v.set.name, v.table});
   paths.push_back({"floor", nullptr});
 #if defined(PXL_BENCH_OPENCV)
   paths.push_back({"opencv", nullptr});

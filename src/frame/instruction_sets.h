@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 
+#include "frame/compiler.h"
 #include "pxl/pxlrt.h"
 
 namespace pxl::frame {
@@ -25,6 +26,14 @@ struct InstructionSet {
 // x86-64.
 inline constexpr InstructionSet sse2{"sse2", RT_CPU_PACKED_INTEGER};
 inline constexpr InstructionSet avx2{"avx2", RT_CPU_PACKED_INTEGER | RT_CPU_AVX2};
+
+// A family's plain reference kernels: they run anywhere, so no record is
+// needed for them and allows() never picks them by itself.
+inline constexpr InstructionSet scalar{"scalar", 0};
+
+// The flags every processor of the build's architecture has (SSE2 is part
+// of x86-64): a family whose processor query failed picks with these.
+inline constexpr std::uint32_t kBaselineFlags = PXL_ARCH_X86_64 ? RT_CPU_PACKED_INTEGER : 0u;
 
 constexpr bool allows(std::uint32_t flags, const InstructionSet& set) noexcept {
   return set.requiredFlags != 0 && (flags & set.requiredFlags) == set.requiredFlags;
@@ -44,6 +53,16 @@ const Table* widestAllowed(std::span<const KernelVariant<Table>> variants,
   for (const KernelVariant<Table>& v : variants)
     if (allows(features.flags, v.set)) return v.table;
   return nullptr;
+}
+
+// The first variant of `variants` (widest first) whose instruction set
+// `flags` allows, or `fallback` (a family's scalar reference) when none is.
+template <typename Table>
+const Table& widestAllowedOr(std::span<const KernelVariant<Table>> variants, std::uint32_t flags,
+                             const Table& fallback) noexcept {
+  for (const KernelVariant<Table>& v : variants)
+    if (allows(flags, v.set)) return *v.table;
+  return fallback;
 }
 
 }  // namespace pxl::frame

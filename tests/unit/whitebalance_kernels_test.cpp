@@ -31,7 +31,7 @@
 
 namespace pxl::whitebalance::kernels {
 // Test names and failure messages show a variant by its name.
-void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
+void PrintTo(const Variant& v, std::ostream* os) { *os << v.set.name; }
 }  // namespace pxl::whitebalance::kernels
 
 namespace {
@@ -132,7 +132,7 @@ struct CanaryPlanes {
 
 // What the processor itself can run, independent of PXLRT_CPU_MASK.
 bool processorRuns(const Variant& v) {
-  return (v.requiredFlags & RT_CPU_AVX2) == 0 || pxltest::processorHasAvx2();
+  return (v.set.requiredFlags & RT_CPU_AVX2) == 0 || pxltest::processorHasAvx2();
 }
 
 std::vector<Variant> simdVariants() {
@@ -146,7 +146,7 @@ class WhiteBalanceKernelEquality : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(WhiteBalanceKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) {
   const Variant& variant = GetParam();
-  if (!processorRuns(variant)) GTEST_SKIP() << variant.name << " not supported here";
+  if (!processorRuns(variant)) GTEST_SKIP() << variant.set.name << " not supported here";
   const BalancedRowClass classes[4] = {{true, true}, {true, false}, {false, true}, {false, false}};
   for (const std::int32_t width : testedWidths())
     for (const pxltest::GuardAt guard : {pxltest::GuardAt::End, pxltest::GuardAt::Start}) {
@@ -192,16 +192,16 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WhiteBalanceKernelEquality);  // n
 INSTANTIATE_TEST_SUITE_P(Variants, WhiteBalanceKernelEquality,
                          ::testing::ValuesIn(simdVariants()),
                          [](const ::testing::TestParamInfo<Variant>& info) {
-                           return std::string(info.param.name);
+                           return std::string(info.param.set.name);
                          });
 
 TEST(WhiteBalanceKernelVariants, ListEndsWithTheScalarReferenceAndNamesAreDistinct) {
   const auto list = wb::kernels::variants();
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list.back().table, &wb::kernels::scalarKernels);
-  EXPECT_EQ(list.back().requiredFlags, 0u);
+  EXPECT_EQ(list.back().set.requiredFlags, 0u);
   std::set<std::string> names;
-  for (const Variant& v : list) EXPECT_TRUE(names.insert(v.name).second) << v.name;
+  for (const Variant& v : list) EXPECT_TRUE(names.insert(v.set.name).second) << v.set.name;
 }
 
 TEST(WhiteBalanceKernelChoice, WidestTableTheFlagsAllow) {

@@ -36,7 +36,7 @@ using pxl::yuv::kernels::Variant;
 
 // What the processor itself can run, independent of PXLRT_CPU_MASK.
 bool processorRuns(const Variant& v) {
-  return (v.requiredFlags & RT_CPU_AVX2) == 0 || pxltest::processorHasAvx2();
+  return (v.set.requiredFlags & RT_CPU_AVX2) == 0 || pxltest::processorHasAvx2();
 }
 
 // Per-call inputs the kernels take, built as the exports build them.
@@ -149,7 +149,7 @@ class YuvKernelEquality : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(YuvKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) {
   const Variant& variant = GetParam();
-  if (!processorRuns(variant)) GTEST_SKIP() << variant.name << " not supported here";
+  if (!processorRuns(variant)) GTEST_SKIP() << variant.set.name << " not supported here";
   const CallInputs inputs;
   const KernelTable& reference = pxl::yuv::kernels::scalarKernels;
   constexpr std::uint8_t kReferenceCanary = 0xA5, kVariantCanary = 0x5A;
@@ -183,7 +183,7 @@ TEST_P(YuvKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, YuvKernelEquality,
                          ::testing::ValuesIn(pxl::yuv::kernels::kVariants),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.set.name); });
 
 // The luma arithmetic of the SIMD kernels is the table of every call made
 // with the real runtime, and a differing table is noticed.

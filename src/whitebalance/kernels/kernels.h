@@ -32,6 +32,7 @@
 #include <span>
 
 #include "frame/compiler.h"
+#include "frame/instruction_sets.h"
 #include "pxl/pxlrt.h"
 #include "whitebalance/balance_tables.h"
 
@@ -79,22 +80,17 @@ extern const KernelTable sse2Kernels;
 extern const KernelTable avx2Kernels;
 #endif
 
-// One variant: its name, its table and the RT_CPU_* flags the processor
-// record must all hold for it to run.
-struct Variant {
-  const char* name;
-  const KernelTable* table;
-  std::uint32_t requiredFlags;
-};
+// One variant: its instruction set (name and the RT_CPU_* flags the
+// processor record must all hold for it to run) and its table.
+using Variant = frame::KernelVariant<KernelTable>;
 
 // Every variant built for this architecture, widest first; the last one is
 // the scalar reference and needs no flag.
 std::span<const Variant> variants() noexcept;
 
 // The flags that every processor of this architecture has, so that a
-// failing query still runs the build's baseline kernels: SSE2 is part of
-// x86-64 itself.
-inline constexpr std::uint32_t kBaselineFlags = PXL_ARCH_X86_64 ? RT_CPU_PACKED_INTEGER : 0u;
+// failing query still runs the build's baseline kernels.
+inline constexpr std::uint32_t kBaselineFlags = frame::kBaselineFlags;
 
 // The widest variant whose flags `flags` all holds.
 const KernelTable& kernelsFor(std::uint32_t flags) noexcept;

@@ -5,9 +5,7 @@
 namespace pxl::whitebalance::kernels {
 
 const KernelTable& kernelsFor(std::uint32_t flags) noexcept {
-  for (const Variant& v : variants())
-    if ((flags & v.requiredFlags) == v.requiredFlags) return *v.table;
-  return scalarKernels;
+  return frame::widestAllowedOr(variants(), flags, scalarKernels);
 }
 
 }  // namespace pxl::whitebalance::kernels

@@ -8,10 +8,10 @@ namespace {
 
 constexpr Variant kVariants[] = {
 #if PXL_ARCH_X86_64
-    {"avx2", &avx2Kernels, RT_CPU_PACKED_INTEGER | RT_CPU_AVX2},
-    {"sse2", &sse2Kernels, RT_CPU_PACKED_INTEGER},
+    {frame::avx2, &avx2Kernels},
+    {frame::sse2, &sse2Kernels},
 #endif
-    {"scalar", &scalarKernels, 0},
+    {frame::scalar, &scalarKernels},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "frame/compiler.h"
+#include "frame/instruction_sets.h"
 #include "pxl/pxlrt.h"
 #include "yuv/colour_matrix.h"
 #include "yuv/kernels/grey_weights.h"
@@ -76,33 +77,22 @@ extern const KernelTable sse2Kernels;
 extern const KernelTable avx2Kernels;
 #endif
 
-// One variant: its table and the processor-feature flags it needs.
-struct Variant {
-  const char* name;
-  const KernelTable* table;
-  std::uint32_t requiredFlags;
-};
+// One variant: its instruction set (name and the processor-feature flags
+// it needs) and its table.
+using Variant = frame::KernelVariant<KernelTable>;
 
-// Narrowest first. The first entry needs no flag and is the reference.
+// Widest first. The last entry needs no flag and is the reference.
 inline constexpr Variant kVariants[] = {
-    {"scalar", &scalarKernels, 0},
 #if PXL_ARCH_X86_64
-    {"sse2", &sse2Kernels, RT_CPU_PACKED_INTEGER},
-    {"avx2", &avx2Kernels, RT_CPU_PACKED_INTEGER | RT_CPU_AVX2},
+    {frame::avx2, &avx2Kernels},
+    {frame::sse2, &sse2Kernels},
 #endif
+    {frame::scalar, &scalarKernels},
 };
-
-// The kernels every processor of the build's architecture runs, used when
-// the processor features cannot be read: SSE2 on x86-64, else the scalar
-// reference.
-#if PXL_ARCH_X86_64
-inline constexpr const KernelTable* kBaselineKernels = &sse2Kernels;
-#else
-inline constexpr const KernelTable* kBaselineKernels = &scalarKernels;
-#endif
 
 // The widest variant whose flags the record holds; `features` null (the
-// query failed) gives the baseline kernels.
+// query failed) gives the kernels every processor of the build's
+// architecture runs (SSE2 on x86-64, else the scalar reference).
 const KernelTable& kernelsFor(const rt_CpuFeatures* features) noexcept;
 
 // The kernels for this call: queries the processor features through the

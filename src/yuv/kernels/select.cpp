@@ -4,11 +4,8 @@
 namespace pxl::yuv::kernels {
 
 const KernelTable& kernelsFor(const rt_CpuFeatures* features) noexcept {
-  if (features == nullptr) return *kBaselineKernels;
-  const KernelTable* chosen = &scalarKernels;
-  for (const Variant& v : kVariants)
-    if ((features->flags & v.requiredFlags) == v.requiredFlags) chosen = v.table;
-  return *chosen;
+  const std::uint32_t flags = features != nullptr ? features->flags : frame::kBaselineFlags;
+  return frame::widestAllowedOr(std::span<const Variant>(kVariants), flags, scalarKernels);
 }
 
 }  // namespace pxl::yuv::kernels
