@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "buffers.h"
 #include "bayer/kernels/kernels.h"
 #include "frame/instruction_sets.h"
 #include "pxl/pxlrt.h"
@@ -20,14 +20,9 @@ constexpr std::int32_t kWidth = 1920;
 // Rows start `offset` bytes after a 64-byte boundary.
 struct Rows {
   explicit Rows(int offset) : inBytes(8 * kWidth + 128), outBytes(8 * kWidth + 128) {
-    std::mt19937 random(3);
-    for (auto& b : inBytes) b = static_cast<std::uint8_t>(random());
-    in = aligned(inBytes) + offset;
-    out = aligned(outBytes) + offset;
-  }
-  static std::uint8_t* aligned(std::vector<std::uint8_t>& v) {
-    const auto address = reinterpret_cast<std::uintptr_t>(v.data());
-    return v.data() + ((64 - address % 64) % 64);
+    pxlbench::fillRandom(inBytes, 3);
+    in = pxlbench::aligned64(inBytes) + offset;
+    out = pxlbench::aligned64(outBytes) + offset;
   }
   const std::uint8_t* row(int n) const { return in + n * kWidth; }
   std::vector<std::uint8_t> inBytes, outBytes;

@@ -26,11 +26,11 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "buffers.h"
 #include "pxl/pxl.h"
 #include "pxl/pxlrt.h"
 #include "whitebalance/balance_tables.h"
@@ -56,15 +56,10 @@ struct Frame {
   Frame(std::int32_t w, std::int32_t h)
       : width(w), height(h), pixels(std::size_t(w) * std::size_t(h)), mosaicBytes(pixels + 64),
         outputBytes(4 * pixels + 64) {
-    std::mt19937 random(7);
-    for (auto& byte : mosaicBytes) byte = static_cast<std::uint8_t>(random());
+    pxlbench::fillRandom(mosaicBytes, 7);
   }
-  static std::uint8_t* aligned(std::vector<std::uint8_t>& v) {
-    const auto address = reinterpret_cast<std::uintptr_t>(v.data());
-    return v.data() + ((64 - address % 64) % 64);
-  }
-  std::uint8_t* mosaic() { return aligned(mosaicBytes); }
-  std::uint8_t* plane(int p) { return aligned(outputBytes) + std::size_t(p) * pixels; }
+  std::uint8_t* mosaic() { return pxlbench::aligned64(mosaicBytes); }
+  std::uint8_t* plane(int p) { return pxlbench::aligned64(outputBytes) + std::size_t(p) * pixels; }
   const std::uint8_t* row(std::int32_t r) { return mosaic() + std::size_t(r) * std::size_t(width); }
 
   std::int32_t width, height;

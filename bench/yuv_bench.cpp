@@ -14,11 +14,11 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "buffers.h"
 #include "pxl/pxl.h"
 
 #if defined(PXL_BENCH_OPENCV)
@@ -40,15 +40,10 @@ struct Frame {
   Frame(std::int32_t w, std::int32_t h)
       : width(w), height(h), pixels(std::size_t(w) * std::size_t(h)),
         sourceBytes(3 * pixels + 64), outputBytes(4 * pixels + 64), discard(3 * std::size_t(w)) {
-    std::mt19937 random(7);
-    for (auto& byte : sourceBytes) byte = static_cast<std::uint8_t>(random());
+    pxlbench::fillRandom(sourceBytes, 7);
   }
-  static std::uint8_t* aligned(std::vector<std::uint8_t>& v) {
-    const auto address = reinterpret_cast<std::uintptr_t>(v.data());
-    return v.data() + ((64 - address % 64) % 64);
-  }
-  std::uint8_t* source() { return aligned(sourceBytes); }
-  std::uint8_t* output() { return aligned(outputBytes); }
+  std::uint8_t* source() { return pxlbench::aligned64(sourceBytes); }
+  std::uint8_t* output() { return pxlbench::aligned64(outputBytes); }
   std::uint8_t* plane(int p) { return output() + std::size_t(p) * pixels; }
 
   std::int32_t width, height;
