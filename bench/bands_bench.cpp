@@ -6,6 +6,8 @@
 //             that lives across calls (no thread started per call);
 //   floor-15  a copy on the same pool of 15 threads that reads the frame and
 //             writes as many bytes as the conversion: the memory bandwidth;
+//   stream-15 the same copy with streaming stores, as the band layer writes
+//             frames of 16 MiB and more;
 //   cv-1      cv::cvtColor's closest conversion with cv::setNumThreads(1);
 //   cv-N      the same with OpenCV's default thread count (N, reported).
 // Workloads (8-bit Bayer mosaics of pattern type RGGB, and UYVY rows):
@@ -28,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "buffers.h"
 #include "pxl/bands.hpp"
 #include "pxl/pxl.h"
 
@@ -53,17 +56,21 @@ const char* nameOf(Workload w) {
   return "?";
 }
 
+// Source and output start at a 64-byte boundary, as OpenCV's own matrices
+// do.
 struct Frame {
   Frame(std::int32_t w, std::int32_t h)
       : width(w), height(h), pixels(std::size_t(w) * std::size_t(h)),
-        source(2 * pixels), output(4 * pixels) {
-    std::mt19937 random(7);
-    for (auto& byte : source) byte = static_cast<std::uint8_t>(random());
+        sourceBytes(2 * pixels + 64), outputBytes(4 * pixels + 64) {
+    pxlbench::fillRandom(sourceBytes, 7);
+    source = pxlbench::aligned64(sourceBytes);
+    output = pxlbench::aligned64(outputBytes);
   }
   std::int32_t width, height;
   std::size_t pixels;
-  std::vector<std::uint8_t> source;  // the mosaic, or UYVY rows of 2 * width bytes
-  std::vector<std::uint8_t> output;
+  std::vector<std::uint8_t> sourceBytes, outputBytes;
+  std::uint8_t* source;  // the mosaic, or UYVY rows of 2 * width bytes
+  std::uint8_t* output;
 };
 
 Frame& frameOf(std::int32_t w, std::int32_t h) {
@@ -76,8 +83,8 @@ Frame& frameOf(std::int32_t w, std::int32_t h) {
 std::uint32_t runPxl(Workload wl, Frame& f, const pxl::bands::Parallelism& p) {
   namespace b = pxl::bands;
   const std::int32_t w = f.width, h = f.height;
-  const std::uint8_t* src = f.source.data();
-  std::uint8_t* out = f.output.data();
+  const std::uint8_t* src = f.source;
+  std::uint8_t* out = f.output;
   std::uint8_t* plane[4] = {out, out + f.pixels, out + 2 * f.pixels, out + 3 * f.pixels};
   switch (wl) {
     case Workload::Grey:
@@ -116,8 +123,10 @@ int outputBytes(Workload wl) {
 
 // The copy floor on the pool: every band copies its source rows into each
 // row-sized part of its output rows, so the frame is read and as many bytes
-// written as the conversion writes, on the same threads.
-void copyFloor(Workload wl, Frame& f, pxl::bands::ThreadPool& pool) {
+// written as the conversion writes, on the same threads; with ordinary
+// stores, or with the streaming stores the band layer writes large frames
+// with.
+void copyFloor(Workload wl, Frame& f, pxl::bands::ThreadPool& pool, bool streaming) {
   const std::size_t rowIn = std::size_t(f.width) * std::size_t(sourceBytes(wl));
   const std::size_t rowOut = std::size_t(f.width) * std::size_t(outputBytes(wl));
   const std::size_t bands = pool.threads();
@@ -126,17 +135,19 @@ void copyFloor(Workload wl, Frame& f, pxl::bands::ThreadPool& pool) {
     const std::size_t end = std::size_t(f.height) * (k + 1) / bands;
     for (std::size_t r = first; r < end; ++r)
       for (std::size_t done = 0; done < rowOut; done += rowIn)
-        std::memcpy(f.output.data() + r * rowOut + done, f.source.data() + r * rowIn,
-                    std::min(rowIn, rowOut - done));
+        pxl::bands::detail::copyRow(f.output + r * rowOut + done, f.source + r * rowIn,
+                                    std::min(rowIn, rowOut - done), streaming);
+    pxl::bands::detail::endStreaming(streaming);
   });
 }
 
-void benchmarkFloor(benchmark::State& state, Workload wl, std::int32_t w, std::int32_t h) {
+void benchmarkFloor(benchmark::State& state, Workload wl, std::int32_t w, std::int32_t h,
+                    bool streaming) {
   Frame& f = frameOf(w, h);
   pxl::bands::ThreadPool pool(15);
-  copyFloor(wl, f, pool);
+  copyFloor(wl, f, pool, streaming);
   for (auto _ : state) {
-    copyFloor(wl, f, pool);
+    copyFloor(wl, f, pool, streaming);
     benchmark::ClobberMemory();
   }
   state.counters["ns/px"] = benchmark::Counter(
@@ -167,7 +178,7 @@ void benchmarkPxl(benchmark::State& state, Workload wl, std::int32_t w, std::int
 struct OpenCvRun {
   explicit OpenCvRun(Frame& f, Workload wl)
       : workload(wl),
-        source(f.height, f.width, wl == Workload::Uyvy ? CV_8UC2 : CV_8UC1, f.source.data()) {}
+        source(f.height, f.width, wl == Workload::Uyvy ? CV_8UC2 : CV_8UC1, f.source) {}
   void operator()() {
     switch (workload) {
       case Workload::Grey: cv::cvtColor(source, out, cv::COLOR_BayerBG2GRAY); break;
@@ -224,7 +235,12 @@ int main(int argc, char** argv) {
                                    true)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
-      benchmark::RegisterBenchmark((prefix + "floor-15").c_str(), benchmarkFloor, wl, w, h)
+      benchmark::RegisterBenchmark((prefix + "floor-15").c_str(), benchmarkFloor, wl, w, h,
+                                   false)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark((prefix + "stream-15").c_str(), benchmarkFloor, wl, w, h,
+                                   true)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
 #if defined(PXL_BENCH_OPENCV)

@@ -20,16 +20,16 @@
 //   - Bayer greyscale, planar and packed: each output row of the demosaic
 //     depends only on its own mosaic row and the rows just above and below,
 //     except that the first and the last row of any call are border rows.
-//     So a band call gives the frame's values in all its rows except a
-//     border row that is not also the frame's (the band's first row, unless
-//     the band starts the frame, and its last row, unless it ends it). Each
-//     such row is converted once more, in a window of three rows (four for
-//     packed pels) of the frame in which it is an inner row, into scratch of
-//     the band's own, and copied into place. A band or window that starts on
-//     an odd row is given the pattern type of that row (type ^ 2). The
-//     frame's row 0 and last row come from the band calls that start and
-//     end the frame, except where such a band has a single row: that row is
-//     then made in a window too, as the window's own first or last row.
+//     So a call gives the frame's values in all its rows except a border
+//     row that is not also the frame's. A band makes its rows a chunk of
+//     rows at a time (chunkRows(): about kChunkBytes of output): one call
+//     converts the chunk's rows together with the row above and the row
+//     below it (where the frame has them) into scratch of the layer's own,
+//     so that every row of the chunk is an inner row of the call or a
+//     border row of the frame, and the chunk's rows are copied into place.
+//     Every call has at least three rows (four for packed pels), taking
+//     more rows around the chunk where it is shorter. A call that starts on
+//     an odd row is given the pattern type of that row (type ^ 2).
 //   - Path choice. The greyscale and planar paths agree byte for byte; the
 //     packed paths round one mean differently, and the accelerated one takes
 //     only calls of at least four rows. Every packed call of the layer has at
@@ -38,17 +38,25 @@
 //     one-call export takes. That assumes a hook that answers the same for
 //     the same export name throughout the call. A set hook is called from
 //     several threads at once, and more often than by the one call: once
-//     for the check call below, once per band and once per window (for the
-//     white-balanced family: the whole-image name for the check call, the
-//     chunk name for each band).
+//     for the check call below and once per band call (for the Bayer
+//     families one per chunk; for the white-balanced family the
+//     whole-image name for the check call, the chunk name for each band).
 //
 // Writes. Each band writes only the bytes (pels) of its own rows that the
-// one-call export writes, so no two threads write the same byte and nothing
-// outside the frame's rows, or beyond their first width bytes (pels, plane
-// bytes), is written. A band edge row is written twice by its own band's
-// thread: first with the band call's border value, then with the frame's.
-// Source rows are only read, also across band edges, and never outside the
-// frame.
+// one-call export writes, each once, so no two threads write the same byte
+// and nothing outside the frame's rows, or beyond their first width bytes
+// (pels, plane bytes), is written. Source rows are only read, also across
+// band edges, and never outside the frame.
+//
+// Stores. The Bayer bands copy their rows into the frame either with
+// ordinary stores or, on x86-64, with streaming stores, which send whole
+// cache lines to memory without first reading them and without keeping
+// them cached. A frame larger than the caches is written faster so, by up
+// to a third on many cores, where memory bandwidth is the limit; a
+// consumer that reads the frame right after reads it from memory either
+// way. Parallelism::stores chooses; by default frames of at least
+// kStreamingBytes (8 MiB) of output stream and smaller ones do not. The
+// bytes written are the same.
 //
 // Statuses, the same as the one-call export's:
 //   - Argument errors are reported before any band starts, in the export's
@@ -63,20 +71,24 @@
 //     failure of that 1 x 1 call is returned too, before any band starts.
 //   - With one band the export is simply called on the whole frame (no
 //     separate checks, no 1 x 1 call): its status is the result.
+//   - The Bayer families then create their scratch (one block per thread
+//     that runs bands); a failing creation is returned before any band
+//     starts, with nothing of the destination written.
 //   - A negative support-runtime status in a band (scratch creation inside
-//     an export or of the band's window scratch, a copy, a pel constructor)
-//     ends that band; the other bands still run to their end. The result is
-//     the failing status of the first failing band by band order. Then every
-//     band that did not fail holds exactly the one-call result in its rows;
-//     the rows of a failed band hold whatever its calls had written before
-//     the failure (its band call's partial rows, as the export documents
-//     for a failing call, and possibly a band call's border value in an edge
-//     row) and keep their old contents elsewhere.
+//     an export, a copy, a pel constructor) ends that band; the other bands
+//     still run to their end. The result is the failing status of the first
+//     failing band by band order. Then every band that did not fail holds
+//     exactly the one-call result in its rows. In a failed band, the rows
+//     of the YUV, RGB24 and white-balanced families hold what the failing
+//     call had written, as the export documents for a failing call; the
+//     Bayer families write through scratch, so there the chunks made before
+//     the failure hold the one-call rows and the band's other rows keep
+//     their old contents.
 //
 // Threads. The layer keeps no pool and nothing between calls: by default a
-// call starts up to threads - 1 std::threads and uses the caller's thread
-// as well, each taking the next band until none is left; all are joined
-// before the call returns. If a thread cannot be started, the bands run on
+// call cuts the frame into two bands per thread, starts up to threads - 1
+// std::threads and uses the caller's thread as well, each taking the next
+// band until none is left; all are joined before the call returns. If a thread cannot be started, the bands run on
 // the threads that did start (the caller's at least). Starting threads
 // costs tens of microseconds each, and far more on a busy machine, which
 // is as long as a whole full-HD conversion on many cores: a host that
@@ -85,7 +97,8 @@
 //
 // Exceptions. The conversions return statuses; the only exceptions are a
 // std::bad_alloc of the layer's own bookkeeping (a status per band, the
-// band task), thrown before any band starts, and what an executor throws.
+// band task, a flag per scratch block), thrown before any band starts, and
+// what an executor throws.
 #ifndef PXL_BANDS_HPP
 #define PXL_BANDS_HPP
 
@@ -95,6 +108,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -109,9 +123,19 @@
 #  define PXL_BANDS_HAVE_THREADS 0
 #else
 #  define PXL_BANDS_HAVE_THREADS 1
+#  include <chrono>
 #  include <condition_variable>
 #  include <mutex>
 #  include <thread>
+#endif
+
+// Streaming stores where the processor has them as a baseline (x86-64's
+// SSE2); elsewhere band rows are copied with std::memcpy.
+#if defined(__x86_64__) || defined(_M_X64)
+#  define PXL_BANDS_STREAMING_STORES 1
+#  include <emmintrin.h>
+#else
+#  define PXL_BANDS_STREAMING_STORES 0
 #endif
 
 #include "pxl/pxl.h"
@@ -131,19 +155,29 @@ using Task = std::function<void(std::size_t)>;
 // part of the result.
 using Executor = std::function<void(std::size_t count, const Task& task)>;
 
+// How the Bayer bands write the frame (see "Stores" above).
+//   automatic  streaming stores when the frame's output (all planes) is at
+//              least kStreamingBytes, cached stores otherwise;
+//   cached     ordinary stores: the rows written stay in the caches as far
+//              as they fit, for a consumer that reads them right away;
+//   streaming  stores that bypass the caches (x86-64; elsewhere the same
+//              as cached).
+enum class Stores { automatic, cached, streaming };
+
 // How one call spreads its bands.
 //   threads   threads of the layer's own, the caller's included; 0 means
 //             std::thread::hardware_concurrency() (1 when unknown). With
 //             an executor: the threads it runs tasks on, used only for the
 //             band count below.
-//   bands     bands to cut the frame into; 0 means one per thread, each of
-//             at least 16 rows where the frame allows. A band count given
+//   bands     bands to cut the frame into; 0 means kBandsPerThread (two)
+//             per thread, each of at least 16 rows where the frame allows. A band count given
 //             here is used as far as the frame's rows allow: at most one
 //             band per row, and for packed pels at least four rows per band
 //             (frames of fewer than four rows are then converted in one
 //             call).
 //   executor  when set, runs the bands instead of threads of the layer's
 //             own (ThreadPool below is one).
+//   stores    how the Bayer bands write the frame (Stores above).
 // One band means one call of the export on the caller's thread.
 struct Parallelism {
   Parallelism() = default;
@@ -155,6 +189,7 @@ struct Parallelism {
   unsigned threads = 0;
   unsigned bands = 0;
   Executor executor;
+  Stores stores = Stores::automatic;
 };
 
 namespace detail {
@@ -168,9 +203,16 @@ inline unsigned hardwareThreads() {
 #endif
 }
 
-// Rows a band gets at least when the caller leaves the band count open:
-// fewer rows per band would spend more on band edges than threads gain.
+// When the caller leaves the band count open: kBandsPerThread bands per
+// thread, so that a thread that starts late or runs slowly holds up at
+// most a small part of the frame, each of at least kDefaultBandRows rows.
+constexpr std::int32_t kBandsPerThread = 2;
 constexpr std::int32_t kDefaultBandRows = 16;
+// Bytes of output one Bayer call of a band makes at a time (chunkRows()).
+constexpr std::int64_t kChunkBytes = 256 * 1024;
+// Frames of at least this much output (all planes) stream their stores
+// when Stores::automatic: larger than most processors' last-level caches.
+constexpr std::int64_t kStreamingBytes = std::int64_t{8} << 20;
 
 // Bands for a frame of `height` rows whose bands need `minimumRows` rows.
 inline std::int32_t bandCount(const Parallelism& p, std::int32_t height,
@@ -178,11 +220,17 @@ inline std::int32_t bandCount(const Parallelism& p, std::int32_t height,
   std::int64_t wanted = p.bands;
   std::int32_t rowsPerBand = minimumRows;
   if (wanted == 0) {
-    wanted = p.threads == 0 ? hardwareThreads() : p.threads;
+    wanted = std::int64_t{kBandsPerThread} * (p.threads == 0 ? hardwareThreads() : p.threads);
     rowsPerBand = std::max(rowsPerBand, kDefaultBandRows);
   }
   const std::int64_t most = std::max<std::int64_t>(1, height / rowsPerBand);
   return static_cast<std::int32_t>(std::min(wanted, most));
+}
+
+// Threads that run bands of a call at once, as far as the layer knows.
+inline std::int32_t runnersOf(const Parallelism& p) {
+  const unsigned n = p.threads == 0 ? hardwareThreads() : p.threads;
+  return static_cast<std::int32_t>(std::min<unsigned>(n, 1024));
 }
 
 // First row of band k of n bands of a frame of `height` rows; bands differ
@@ -292,9 +340,107 @@ class Scratch {
   bool created_ = false;
 };
 
+// Scratch for the bands that run at once, created once per call: `slots`
+// blocks of `bytes` bytes each. A band takes a free block and gives it back
+// when it ends. A band that finds none free (an executor that runs more
+// bands at once than the threads it declared) creates its own.
+class ScratchSlots {
+ public:
+  std::int32_t create(std::int32_t slots, std::int64_t bytes) {
+    bytes_ = (bytes + 63) / 64 * 64;
+    busy_.reset(new std::atomic<bool>[static_cast<std::size_t>(slots)]);
+    for (std::int32_t i = 0; i < slots; ++i) busy_[static_cast<std::size_t>(i)] = false;
+    slots_ = slots;
+    return block_.create(bytes_ * slots);
+  }
+  // A free block's index, or -1.
+  std::int32_t take() {
+    for (std::int32_t i = 0; i < slots_; ++i)
+      if (!busy_[static_cast<std::size_t>(i)].exchange(true, std::memory_order_acquire)) return i;
+    return -1;
+  }
+  std::uint8_t* data(std::int32_t slot) const { return block_.data() + bytes_ * slot; }
+  void give(std::int32_t slot) {
+    busy_[static_cast<std::size_t>(slot)].store(false, std::memory_order_release);
+  }
+
+ private:
+  Scratch block_;
+  std::unique_ptr<std::atomic<bool>[]> busy_;
+  std::int32_t slots_ = 0;
+  std::int64_t bytes_ = 0;
+};
+
+// Copies `bytes` bytes from src to dst. Streaming stores (SSE2's, on
+// x86-64) write whole cache lines to memory without reading them first and
+// without keeping them cached: a frame larger than the caches is then
+// written at the memory's write bandwidth instead of being read and
+// written. After streaming stores the band calls endStreaming() before it
+// ends, so that its writes are ordered before the executor's signal.
+inline void copyRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes,
+                    bool streaming) {
+#if PXL_BANDS_STREAMING_STORES
+  if (streaming && bytes >= 128) {
+    const std::size_t head = (64 - (reinterpret_cast<std::uintptr_t>(dst) & 63)) & 63;
+    std::memcpy(dst, src, head);
+    std::size_t i = head;
+    for (; i + 64 <= bytes; i += 64) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), a);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 32), c);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 48), d);
+    }
+    std::memcpy(dst + i, src + i, bytes - i);
+    return;
+  }
+#else
+  (void)streaming;
+#endif
+  std::memcpy(dst, src, bytes);
+}
+
+inline void endStreaming(bool streaming) {
+#if PXL_BANDS_STREAMING_STORES
+  if (streaming) _mm_sfence();
+#else
+  (void)streaming;
+#endif
+}
+
+// Whether a call writing `frameBytes` bytes in all stores streams them.
+inline bool streamsStores(const Parallelism& p, std::int64_t frameBytes) {
+  switch (p.stores) {
+    case Stores::cached: return false;
+    case Stores::streaming: return true;
+    case Stores::automatic: break;
+  }
+  return frameBytes >= kStreamingBytes;
+}
+
+// Output rows one Bayer call of a band makes for it, `rowBytes` the bytes
+// of one output row in all planes: enough that the two rows each call
+// makes and drops (below) cost little, few enough that the call's output
+// stays in the processor's per-core cache until it is copied out.
+inline std::int32_t chunkRows(std::int64_t rowBytes) {
+  const std::int64_t rows = kChunkBytes / std::max<std::int64_t>(rowBytes, 1) - 2;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(rows, 8, 64));
+}
+
 // A Bayer conversion of the export's own signature, bound to its weights:
 // convert(width, rows, src, srcStride, patternType, target) with the
 // target's stride as dstStride.
+//
+// A band makes its rows a chunk at a time: the chunk's rows, one row above
+// and one below (where the frame has them) are converted by one call into
+// the band's scratch, so that every row of the chunk is an inner row of
+// the call or a border row of the frame, and the chunk's rows are copied
+// into place. Every call has at least three rows (four for packed pels,
+// so that it takes the frame's path), more context rows being taken where
+// the chunk is shorter.
 template <typename Convert>
 std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uint8_t* src,
                          std::int32_t srcStride, std::int32_t patternType, const Target& dst,
@@ -311,45 +457,57 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
     if (const std::uint32_t s = convert(1, 1, src, 1, patternType, probe)) return s;
   }
 
-  // A row that is a border row of its band call is made again as an inner
-  // row of a window: three rows, four for packed pels so that the window
-  // takes the path the frame takes (the frame has at least four rows here).
-  const std::int32_t windowRows = std::min(height, packed ? 4 : 3);
+  const std::int32_t leastRows = std::min(height, packed ? 4 : 3);
   const std::int64_t rowBytes = static_cast<std::int64_t>(width) * dst.pelBytes;
-  const std::int64_t planeBytes = rowBytes * windowRows;
+  const std::int32_t chunk = chunkRows(rowBytes * dst.planes);
+  const std::int32_t callRows = std::max(chunk + 2, leastRows);
+  const std::int64_t planeBytes = rowBytes * callRows;
+  const bool streaming = streamsStores(p, rowBytes * dst.planes * height);
   const auto rowOf = [&](std::int32_t r) { return src + static_cast<std::int64_t>(r) * srcStride; };
+
+  ScratchSlots slots;
+  if (const std::int32_t s = slots.create(std::min(count, runnersOf(p)), planeBytes * dst.planes);
+      s < 0)
+    return static_cast<std::uint32_t>(s);
 
   return forEachBand(p, count, [&](std::int32_t k) -> std::uint32_t {
     const std::int32_t first = bandStart(height, k, count);
     const std::int32_t end = bandStart(height, k + 1, count);
-    if (const std::uint32_t s = convert(width, end - first, rowOf(first), srcStride,
-                                        patternOfRow(patternType, first), dst.rowsFrom(first)))
-      return s;
-
-    std::int32_t edges[2];
-    int edgeCount = 0;
-    if (first > 0) edges[edgeCount++] = first;
-    if (end < height && (end - 1 != first || first == 0)) edges[edgeCount++] = end - 1;
-    if (edgeCount == 0) return statusOk;
-
-    Scratch scratch;
-    if (const std::int32_t s = scratch.create(planeBytes * dst.planes); s < 0)
-      return static_cast<std::uint32_t>(s);
-    Target window{{}, dst.planes, dst.pelBytes, width};
-    for (int i = 0; i < dst.planes; ++i) window.plane[i] = scratch.data() + planeBytes * i;
-
-    for (int e = 0; e < edgeCount; ++e) {
-      const std::int32_t row = edges[e];
-      const std::int32_t top = std::clamp(row - 1, 0, height - windowRows);
-      if (const std::uint32_t s = convert(width, windowRows, rowOf(top), srcStride,
-                                          patternOfRow(patternType, top), window))
-        return s;
-      const Target into = dst.rowsFrom(row);
-      for (int i = 0; i < dst.planes; ++i)
-        std::memcpy(into.plane[i], window.plane[i] + rowBytes * (row - top),
-                    static_cast<std::size_t>(rowBytes));
+    const std::int32_t slot = slots.take();
+    Scratch own;
+    std::uint8_t* scratch = slot >= 0 ? slots.data(slot) : nullptr;
+    if (slot < 0) {
+      if (const std::int32_t s = own.create(planeBytes * dst.planes); s < 0)
+        return static_cast<std::uint32_t>(s);
+      scratch = own.data();
     }
-    return statusOk;
+    Target made{{}, dst.planes, dst.pelBytes, width};
+    for (int i = 0; i < dst.planes; ++i) made.plane[i] = scratch + planeBytes * i;
+
+    std::uint32_t status = statusOk;
+    for (std::int32_t a = first; a < end && status == statusOk; a += chunk) {
+      const std::int32_t b = std::min(end, a + chunk);
+      std::int32_t top = std::max(0, a - 1);
+      std::int32_t bottom = std::min(height, b + 1);
+      while (bottom - top < leastRows) {
+        if (top > 0)
+          --top;
+        else
+          ++bottom;
+      }
+      status = convert(width, bottom - top, rowOf(top), srcStride,
+                       patternOfRow(patternType, top), made);
+      if (status != statusOk) break;
+      for (std::int32_t r = a; r < b; ++r) {
+        const Target into = dst.rowsFrom(r);
+        for (int i = 0; i < dst.planes; ++i)
+          copyRow(into.plane[i], made.plane[i] + rowBytes * (r - top),
+                  static_cast<std::size_t>(rowBytes), streaming);
+      }
+    }
+    endStreaming(streaming);
+    if (slot >= 0) slots.give(slot);
+    return status;
   });
 }
 
@@ -661,7 +819,16 @@ class ThreadPool {
   // `threads` counts the thread that calls run(): the pool starts
   // threads - 1 of its own; 0 means std::thread::hardware_concurrency().
   // If a thread cannot be started, the pool keeps those that did start.
-  explicit ThreadPool(unsigned threads = 0) {
+  // `idleSpin`: how long a thread of the pool that has run out of tasks,
+  // and the caller of run() waiting for other threads' tasks, keep polling
+  // before they sleep. Waking a sleeping thread takes tens of microseconds
+  // and more on virtual machines, as long as converting a full-HD frame on
+  // many cores takes; a thread that polls starts the next call's task at
+  // once, at the cost of keeping its core busy for up to idleSpin after
+  // every call. Zero makes them sleep at once.
+  explicit ThreadPool(unsigned threads = 0,
+                      std::chrono::microseconds idleSpin = std::chrono::microseconds(1000))
+      : idleSpin_(idleSpin) {
     const unsigned n = threads == 0 ? detail::hardwareThreads() : threads;
     try {
       workers_.reserve(n - 1);
@@ -674,6 +841,7 @@ class ThreadPool {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
+      posted_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     for (std::thread& t : workers_) t.join();
@@ -688,14 +856,22 @@ class ThreadPool {
   void run(std::size_t count, const Task& task) {
     if (count == 0) return;
     Job job(&task, count);
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    lockSoon(lock);
     open_.push_back(&job);
-    wake_.notify_all();
+    posted_.fetch_add(1, std::memory_order_release);
+    if (sleepers_ > 0) wake_.notify_all();
     while (job.next < job.count) take(job, lock);
+    if (job.done == job.count) return;
+    lock.unlock();
+    poll([&] { return job.complete.load(std::memory_order_acquire); });
+    // Holding the lock, the thread that finished the last task has left
+    // the job (it sets `complete` and wakes this one under the lock).
+    lockSoon(lock);
     job.finished.wait(lock, [&] { return job.done == job.count; });
   }
 
-  // One band per thread of the pool (or `bands`), run on the pool.
+  // Bands as Parallelism's default (or `bands`), run on the pool.
   Parallelism parallelism(unsigned bands = 0) {
     return Parallelism([this](std::size_t n, const Task& t) { run(n, t); }, bands, threads());
   }
@@ -707,6 +883,7 @@ class ThreadPool {
     std::size_t count;
     std::size_t next = 0;  // the next task to hand out
     std::size_t done = 0;  // tasks finished
+    std::atomic<bool> complete{false};  // done == count, for polling
     std::condition_variable finished;
   };
 
@@ -718,23 +895,68 @@ class ThreadPool {
     if (job.next == job.count) open_.erase(std::find(open_.begin(), open_.end(), &job));
     lock.unlock();
     (*job.task)(k);
-    lock.lock();
-    if (++job.done == job.count) job.finished.notify_all();
+    lockSoon(lock);
+    if (++job.done == job.count) {
+      job.complete.store(true, std::memory_order_release);
+      job.finished.notify_all();
+    }
   }
 
   void serve() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || !open_.empty(); });
       if (stop_) return;
-      take(*open_.front(), lock);
+      if (!open_.empty()) {
+        take(*open_.front(), lock);
+        continue;
+      }
+      const unsigned seen = posted_.load(std::memory_order_relaxed);
+      lock.unlock();
+      poll([&] { return posted_.load(std::memory_order_acquire) != seen; });
+      lockSoon(lock);
+      if (stop_ || !open_.empty()) continue;
+      ++sleepers_;
+      wake_.wait(lock, [&] { return stop_ || !open_.empty(); });
+      --sleepers_;
     }
   }
 
+  // Polls `ready` for up to idleSpin_.
+  template <typename Ready>
+  void poll(const Ready& ready) const {
+    if (idleSpin_.count() <= 0) return;
+    const auto until = std::chrono::steady_clock::now() + idleSpin_;
+    for (unsigned i = 1; !ready(); ++i) {
+      pause();
+      if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return;
+    }
+  }
+
+  // The lock is held for a few instructions at a time: trying it a while
+  // is cheaper than sleeping on it and being woken.
+  static void lockSoon(std::unique_lock<std::mutex>& lock) {
+    for (int i = 0; i < 1000; ++i) {
+      if (lock.try_lock()) return;
+      pause();
+    }
+    lock.lock();
+  }
+
+  static void pause() {
+#if PXL_BANDS_STREAMING_STORES
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+
+  const std::chrono::microseconds idleSpin_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Job*> open_;  // jobs with tasks not yet handed out, oldest first
   bool stop_ = false;
+  unsigned sleepers_ = 0;               // threads waiting on wake_
+  std::atomic<unsigned> posted_{0};     // jobs posted (and the stop), for polling
   std::vector<std::thread> workers_;
 };
 #endif  // PXL_BANDS_HAVE_THREADS

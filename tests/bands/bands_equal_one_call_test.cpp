@@ -45,7 +45,18 @@ struct Case {
   unsigned bands;
   unsigned threads;
   bool vetoed;
+  pxl::bands::Stores stores;
+
+  pxl::bands::Parallelism parallelism() const {
+    pxl::bands::Parallelism p(threads, bands);
+    p.stores = stores;
+    return p;
+  }
 };
+
+pxl::bands::Stores randomStores() {
+  return static_cast<pxl::bands::Stores>(randomInt(0, 2));
+}
 
 Case randomCase(const Family& f, const GuardedImage*& source, std::vector<GuardedImage>& keep) {
   Case c;
@@ -62,6 +73,7 @@ Case randomCase(const Family& f, const GuardedImage*& source, std::vector<Guarde
   c.bands = static_cast<unsigned>(randomInt(1, 16));
   c.threads = static_cast<unsigned>(randomInt(1, 8));
   c.vetoed = randomInt(0, 1) == 1;
+  c.stores = randomStores();
   return c;
 }
 
@@ -70,7 +82,7 @@ std::string describe(const Case& c) {
          ", srcStride " + std::to_string(c.call.srcStride) + ", dstStride " +
          std::to_string(c.call.dstStride) + ", type " + std::to_string(c.call.patternType) +
          ", bands " + std::to_string(c.bands) + ", threads " + std::to_string(c.threads) +
-         (c.vetoed ? ", vetoed" : "");
+         (c.vetoed ? ", vetoed" : "") + ", stores " + std::to_string(static_cast<int>(c.stores));
 }
 
 class BandsEqualOneCall : public ::testing::TestWithParam<std::size_t> {
@@ -86,8 +98,7 @@ TEST_P(BandsEqualOneCall, RandomGeometriesOnOwnThreads) {
     const GuardedImage* source = nullptr;
     const Case c = randomCase(f, source, keep);
     VetoEveryExport hook(c.vetoed);
-    EXPECT_TRUE(bandsMatchOneCall(f, c.call, pxl::bands::Parallelism(c.threads, c.bands)))
-        << describe(c);
+    EXPECT_TRUE(bandsMatchOneCall(f, c.call, c.parallelism())) << describe(c);
   }
 }
 
@@ -117,8 +128,37 @@ TEST_P(BandsEqualOneCall, EveryBandCountOnSmallFrames) {
   }
 }
 
+TEST_P(BandsEqualOneCall, BandsOfSeveralChunks) {
+  // Rows so wide that a Bayer band is made in chunks of a few rows: chunk
+  // edges inside bands, chunks that end a band early, short last chunks,
+  // both store kinds, on and off the accelerated widths.
+  const Family& f = family();
+  if (f.kind != Kind::bayer && f.kind != Kind::packed) GTEST_SKIP() << "rows are not chunked";
+  for (int n = 0; n < 12; ++n) {
+    // About 30000 bytes of output per row in all planes.
+    const std::int32_t width = 30000 / (8 * f.pelBytes * f.planes) * 8 + 3 * randomInt(0, 1);
+    ASSERT_LT(pxl::bands::detail::chunkRows(std::int64_t{width} * f.pelBytes * f.planes), 12);
+    Case c;
+    c.call.width = width;
+    c.call.height = randomInt(4, 70);
+    c.call.srcStride = width + randomInt(0, 3);
+    c.call.patternType = randomInt(0, 3);
+    c.call.dstStride = width + randomInt(0, 1) * randomInt(1, 9);
+    std::vector<GuardedImage> keep;
+    keep.emplace_back(width, c.call.height, c.call.srcStride);
+    fillRandom(keep.back().data(), keep.back().size());
+    c.call.src = keep.back().data();
+    c.bands = static_cast<unsigned>(randomInt(1, 5));
+    c.threads = static_cast<unsigned>(randomInt(1, 4));
+    c.vetoed = randomInt(0, 3) == 0;
+    c.stores = randomStores();
+    VetoEveryExport hook(c.vetoed);
+    EXPECT_TRUE(bandsMatchOneCall(f, c.call, c.parallelism())) << describe(c);
+  }
+}
+
 TEST_P(BandsEqualOneCall, LargeFrameWithDefaultThreads) {
-  // A full-HD frame with the default parallelism (one band per hardware
+  // A full-HD frame with the default parallelism (two bands per hardware
   // thread), on a caller's executor built on std::async, and on a pool.
   const Family& f = family();
   const std::int32_t width = f.kind == Kind::yuv ? 3840 : 1920;
@@ -159,8 +199,9 @@ TEST_P(BandsEqualOneCall, ExecutorOrderDoesNotMatter) {
     VetoEveryExport hook(c.vetoed);
     std::size_t handed = 0;
     const SequentialExecutor reversed{true, &handed};
-    EXPECT_TRUE(bandsMatchOneCall(f, c.call, pxl::bands::Parallelism(reversed, c.bands)))
-        << describe(c);
+    pxl::bands::Parallelism p(reversed, c.bands);
+    p.stores = c.stores;
+    EXPECT_TRUE(bandsMatchOneCall(f, c.call, p)) << describe(c);
     EXPECT_LE(handed, c.bands);
   }
 }

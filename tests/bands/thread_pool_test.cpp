@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -31,13 +32,21 @@ namespace {
   return ::testing::AssertionSuccess();
 }
 
+// Threads that sleep as soon as they run out of tasks, that poll a while
+// first (the default), and that poll longer than any test waits.
+const std::chrono::microseconds kIdleSpins[] = {std::chrono::microseconds(0),
+                                                std::chrono::microseconds(1000),
+                                                std::chrono::microseconds(5000000)};
+
 TEST(ThreadPool, RunsEveryTaskOnceAndWaitsForAll) {
-  for (const unsigned threads : {1u, 2u, 5u, 16u}) {
-    pxl::bands::ThreadPool pool(threads);
-    EXPECT_EQ(pool.threads(), threads);
-    for (std::size_t count = 0; count <= 40; ++count)
-      EXPECT_TRUE(eachTaskOnce(pool, count)) << "pool of " << threads;
-  }
+  for (const auto spin : kIdleSpins)
+    for (const unsigned threads : {1u, 2u, 5u, 16u}) {
+      pxl::bands::ThreadPool pool(threads, spin);
+      EXPECT_EQ(pool.threads(), threads);
+      for (std::size_t count = 0; count <= 40; ++count)
+        EXPECT_TRUE(eachTaskOnce(pool, count))
+            << "pool of " << threads << ", idle spin " << spin.count() << " us";
+    }
   pxl::bands::ThreadPool defaultPool;
   EXPECT_GE(defaultPool.threads(), 1u);
   EXPECT_TRUE(eachTaskOnce(defaultPool, 100));
@@ -46,19 +55,32 @@ TEST(ThreadPool, RunsEveryTaskOnceAndWaitsForAll) {
 TEST(ThreadPool, RunsFromSeveralThreadsAtOnce) {
   // Four callers share a pool of three threads; every run of every caller
   // still runs each of its tasks once.
-  pxl::bands::ThreadPool pool(3);
-  std::atomic<int> failures{0};
-  std::vector<std::thread> callers;
-  for (int c = 0; c < 4; ++c)
-    callers.emplace_back([&, c] {
-      for (std::size_t n = 0; n < 200; ++n)
-        if (!eachTaskOnce(pool, (n * 7 + static_cast<std::size_t>(c)) % 23)) ++failures;
-    });
-  for (std::thread& t : callers) t.join();
-  EXPECT_EQ(failures.load(), 0);
+  for (const auto spin : kIdleSpins) {
+    pxl::bands::ThreadPool pool(3, spin);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> callers;
+    for (int c = 0; c < 4; ++c)
+      callers.emplace_back([&, c] {
+        for (std::size_t n = 0; n < 200; ++n)
+          if (!eachTaskOnce(pool, (n * 7 + static_cast<std::size_t>(c)) % 23)) ++failures;
+      });
+    for (std::thread& t : callers) t.join();
+    EXPECT_EQ(failures.load(), 0) << "idle spin " << spin.count() << " us";
+  }
 }
 
-TEST(ThreadPool, ParallelismUsesOneBandPerPoolThread) {
+TEST(ThreadPool, EndsPromptlyWhileItsThreadsPoll) {
+  // A pool whose threads would poll for seconds still ends at once: the
+  // stop is posted like a job.
+  const auto start = std::chrono::steady_clock::now();
+  {
+    pxl::bands::ThreadPool pool(4, std::chrono::microseconds(30000000));
+    EXPECT_TRUE(eachTaskOnce(pool, 8));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(ThreadPool, ParallelismNamesThePoolsThreads) {
   pxl::bands::ThreadPool pool(6);
   const pxl::bands::Parallelism p = pool.parallelism();
   EXPECT_TRUE(static_cast<bool>(p.executor));

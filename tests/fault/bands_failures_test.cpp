@@ -3,7 +3,9 @@
 // (the test runtime counts calls and is not meant for several threads).
 // The failing status comes back unchanged, the first failing band by band
 // order wins whatever order the bands ran in, the bands that did not fail
-// hold exactly the one-call rows, and every scratch vector is released.
+// hold exactly the one-call rows, a failed Bayer band keeps the chunks it
+// made before the failure and nothing else of it is written, and every
+// scratch vector is released.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -90,25 +92,55 @@ TEST_F(BandFaults, FirstFailingBandByBandOrderIsReturned) {
   }
 }
 
-TEST_F(BandFaults, FailingWindowScratchEndsOnlyItsBand) {
-  const auto expected = oneCall();
-  faultrt::reset();
-  // In order: band 0's band call creates its ring (1st), then the band's
-  // window scratch (2nd), which fails. Band 0 stops with its last row
-  // holding the band call's border value; the other bands are complete.
-  auto planes = canaryPlanes();
-  const ArmingExecutor executor{{0, 1, 2, 3}, {{2, kFirstFailure}}, nullptr};
-  EXPECT_EQ(planar(planes, pxl::bands::Parallelism(executor, kBands)),
-            static_cast<std::uint32_t>(kFirstFailure));
-  bool edgeDiffers = false;
+TEST_F(BandFaults, FailingChunkKeepsTheBandsEarlierChunks) {
+  // Rows wide enough that a band of 16 rows is made in two chunks of 8:
+  // band 0's first chunk call creates its ring (1st), its second chunk
+  // call's ring (2nd) fails. Bayer bands write through scratch, so band 0
+  // keeps its first chunk's rows, its other rows are untouched, and band 1
+  // is complete.
+  constexpr std::int32_t width = 8800;
+  const std::int32_t chunk = pxl::bands::detail::chunkRows(3 * std::int64_t{width});
+  ASSERT_EQ(chunk, 8);
+  const auto mosaic = pxltest::randomBytes(width * kHeight);
+  std::vector<CanaryImage> expected, planes;
   for (int p = 0; p < 3; ++p) {
-    for (std::int32_t r = 0; r < 7; ++r) EXPECT_EQ(planes[p].rowBytes(r), expected[p].rowBytes(r));
-    edgeDiffers = edgeDiffers || planes[p].rowBytes(7) != expected[p].rowBytes(7);
-    for (std::int32_t r = 8; r < kHeight; ++r)
-      EXPECT_EQ(planes[p].rowBytes(r), expected[p].rowBytes(r)) << "plane " << p << " row " << r;
+    expected.emplace_back(kHeight, width, width);
+    planes.emplace_back(kHeight, width, width);
+  }
+  ASSERT_EQ(pxl_convertBayer8ToRGBTyped(width, kHeight, mosaic.data(), width, 1,
+                                        expected[0].data(), expected[1].data(),
+                                        expected[2].data(), width),
+            statusOk);
+  faultrt::reset();
+  const ArmingExecutor executor{{0, 1}, {{2, kFirstFailure}}, nullptr};
+  EXPECT_EQ(pxl::bands::convertBayer8ToRGBTyped(width, kHeight, mosaic.data(), width, 1,
+                                                planes[0].data(), planes[1].data(),
+                                                planes[2].data(), width,
+                                                pxl::bands::Parallelism(executor, 2)),
+            static_cast<std::uint32_t>(kFirstFailure));
+  for (int p = 0; p < 3; ++p) {
+    for (std::int32_t r = 0; r < kHeight; ++r) {
+      if (r >= chunk && r < 16)
+        EXPECT_EQ(planes[p].rowBytes(r), std::vector<std::uint8_t>(width, planes[p].canary()))
+            << "plane " << p << " row " << r;
+      else
+        EXPECT_EQ(planes[p].rowBytes(r), expected[p].rowBytes(r)) << "plane " << p << " row " << r;
+    }
     EXPECT_TRUE(planes[p].untouchedOutside());
   }
-  EXPECT_TRUE(edgeDiffers) << "the edge row should still hold the band call's border row";
+}
+
+TEST_F(BandFaults, FailingLayerScratchStartsNoBand) {
+  // After the check call (1st creation) the layer creates the bands'
+  // scratch (2nd); its failure is returned before any band starts.
+  auto planes = canaryPlanes();
+  std::size_t handed = 0;
+  const ArmingExecutor executor{{0, 1, 2, 3}, {}, &handed};
+  faultrt::failNth(Op::ByteVectorCreate, 2, kSecondFailure);
+  EXPECT_EQ(planar(planes, pxl::bands::Parallelism(executor, kBands)),
+            static_cast<std::uint32_t>(kSecondFailure));
+  EXPECT_EQ(handed, 0u);
+  for (const CanaryImage& plane : planes) EXPECT_TRUE(plane.untouched());
 }
 
 TEST_F(BandFaults, FailureOfTheCheckCallStartsNoBand) {
@@ -152,13 +184,11 @@ TEST_F(BandFaults, PelConstructorFailureInAPackedBand) {
       EXPECT_EQ(pels.rowBytes(r), expected.rowBytes(r)) << "row " << r;
     }
   }
-  // Band 1's call wrote four pels of its first row (the band call's border
-  // row, never mended), then stopped: the rest of its rows are untouched.
-  const auto row8 = pels.rowBytes(8);
-  EXPECT_EQ(std::vector<std::uint8_t>(row8.begin() + 16, row8.end()),
-            std::vector<std::uint8_t>(row8.size() - 16, pels.canary()));
-  for (std::int32_t r = 9; r < 16; ++r)
-    EXPECT_EQ(pels.rowBytes(r), std::vector<std::uint8_t>(kWidth * 4, pels.canary()));
+  // Band 1's call stopped at its fifth pel, in the layer's scratch: none
+  // of band 1's rows was written.
+  for (std::int32_t r = 8; r < 16; ++r)
+    EXPECT_EQ(pels.rowBytes(r), std::vector<std::uint8_t>(kWidth * 4, pels.canary()))
+        << "row " << r;
   EXPECT_TRUE(pels.untouchedOutside());
 }
 
