@@ -106,6 +106,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -129,13 +130,14 @@
 #  include <thread>
 #endif
 
-// Streaming stores where the processor has them as a baseline (x86-64's
-// SSE2); elsewhere band rows are copied with std::memcpy.
+// On x86-64, SSE2 (its baseline) gives the streaming stores and the spin
+// pause; elsewhere band rows are copied with std::memcpy and a polling
+// thread yields.
 #if defined(__x86_64__) || defined(_M_X64)
-#  define PXL_BANDS_STREAMING_STORES 1
+#  define PXL_BANDS_X86_64 1
 #  include <emmintrin.h>
 #else
-#  define PXL_BANDS_STREAMING_STORES 0
+#  define PXL_BANDS_X86_64 0
 #endif
 
 #include "pxl/pxl.h"
@@ -379,7 +381,7 @@ class ScratchSlots {
 // ends, so that its writes are ordered before the executor's signal.
 inline void copyRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes,
                     bool streaming) {
-#if PXL_BANDS_STREAMING_STORES
+#if PXL_BANDS_X86_64
   if (streaming && bytes >= 128) {
     const std::size_t head = (64 - (reinterpret_cast<std::uintptr_t>(dst) & 63)) & 63;
     std::memcpy(dst, src, head);
@@ -404,7 +406,7 @@ inline void copyRow(std::uint8_t* dst, const std::uint8_t* src, std::size_t byte
 }
 
 inline void endStreaming(bool streaming) {
-#if PXL_BANDS_STREAMING_STORES
+#if PXL_BANDS_X86_64
   if (streaming) _mm_sfence();
 #else
   (void)streaming;
@@ -427,7 +429,7 @@ inline bool streamsStores(const Parallelism& p, std::int64_t frameBytes) {
 // stays in the processor's per-core cache until it is copied out.
 inline std::int32_t chunkRows(std::int64_t rowBytes) {
   const std::int64_t rows = kChunkBytes / std::max<std::int64_t>(rowBytes, 1) - 2;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(rows, 8, 64));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(rows, 4, 64));
 }
 
 // A Bayer conversion of the export's own signature, bound to its weights:
@@ -461,7 +463,12 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
   const std::int64_t rowBytes = static_cast<std::int64_t>(width) * dst.pelBytes;
   const std::int32_t chunk = chunkRows(rowBytes * dst.planes);
   const std::int32_t callRows = std::max(chunk + 2, leastRows);
-  const std::int64_t planeBytes = rowBytes * callRows;
+  // Scratch rows 64 bytes longer than the frame's: rows a power of two
+  // apart (4096-pixel frames) would share the same few cache sets.
+  const std::int32_t madeStride =
+      width <= INT32_MAX - 64 ? width + 64 / dst.pelBytes : width;  // in pels
+  const std::int64_t madeRowBytes = static_cast<std::int64_t>(madeStride) * dst.pelBytes;
+  const std::int64_t planeBytes = madeRowBytes * callRows;
   const bool streaming = streamsStores(p, rowBytes * dst.planes * height);
   const auto rowOf = [&](std::int32_t r) { return src + static_cast<std::int64_t>(r) * srcStride; };
 
@@ -481,7 +488,7 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
         return static_cast<std::uint32_t>(s);
       scratch = own.data();
     }
-    Target made{{}, dst.planes, dst.pelBytes, width};
+    Target made{{}, dst.planes, dst.pelBytes, madeStride};
     for (int i = 0; i < dst.planes; ++i) made.plane[i] = scratch + planeBytes * i;
 
     std::uint32_t status = statusOk;
@@ -501,7 +508,7 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
       for (std::int32_t r = a; r < b; ++r) {
         const Target into = dst.rowsFrom(r);
         for (int i = 0; i < dst.planes; ++i)
-          copyRow(into.plane[i], made.plane[i] + rowBytes * (r - top),
+          copyRow(into.plane[i], made.plane[i] + madeRowBytes * (r - top),
                   static_cast<std::size_t>(rowBytes), streaming);
       }
     }
@@ -943,7 +950,7 @@ class ThreadPool {
   }
 
   static void pause() {
-#if PXL_BANDS_STREAMING_STORES
+#if PXL_BANDS_X86_64
     _mm_pause();
 #else
     std::this_thread::yield();

@@ -182,7 +182,9 @@ TEST_P(BandsEqualOneCall, LargeFrameWithDefaultThreads) {
       running.push_back(std::async(std::launch::async, task, i));
     for (auto& r : running) r.get();
   };
-  EXPECT_TRUE(bandsMatchOneCall(f, call, pxl::bands::Parallelism(onAsync, 12)));
+  // Declared as two threads while it runs all twelve bands at once: the
+  // bands beyond the layer's two scratch blocks create their own.
+  EXPECT_TRUE(bandsMatchOneCall(f, call, pxl::bands::Parallelism(onAsync, 12, 2)));
   EXPECT_EQ(handed.load(), 12u);
 
   pxl::bands::ThreadPool pool(5);

@@ -93,14 +93,14 @@ TEST_F(BandFaults, FirstFailingBandByBandOrderIsReturned) {
 }
 
 TEST_F(BandFaults, FailingChunkKeepsTheBandsEarlierChunks) {
-  // Rows wide enough that a band of 16 rows is made in two chunks of 8:
+  // Rows wide enough that a band of 16 rows is made in several chunks:
   // band 0's first chunk call creates its ring (1st), its second chunk
   // call's ring (2nd) fails. Bayer bands write through scratch, so band 0
   // keeps its first chunk's rows, its other rows are untouched, and band 1
   // is complete.
   constexpr std::int32_t width = 8800;
   const std::int32_t chunk = pxl::bands::detail::chunkRows(3 * std::int64_t{width});
-  ASSERT_EQ(chunk, 8);
+  ASSERT_LT(chunk, 16);
   const auto mosaic = pxltest::randomBytes(width * kHeight);
   std::vector<CanaryImage> expected, planes;
   for (int p = 0; p < 3; ++p) {
