@@ -2,8 +2,9 @@
 // frames, beside OpenCV's multi-threaded cv::cvtColor:
 //   pxl-N     the band layer with N threads of its own (1, 2, 4, 8, 15);
 //             pxl-1 is the one-call export;
-//   pool-15   the band layer on a pxl::bands::ThreadPool of 15 threads
-//             that lives across calls (no thread started per call);
+//   pool-N    the band layer on a pxl::bands::ThreadPool of N threads
+//             (2, 4, 8, 15) that lives across calls (no thread started per
+//             call);
 //   floor-15  a copy on the same pool of 15 threads that reads the frame and
 //             writes as many bytes as the conversion: the memory bandwidth;
 //   stream-15 the same copy with streaming stores, as the band layer writes
@@ -231,10 +232,11 @@ int main(int argc, char** argv) {
                                      benchmarkPxl, wl, w, h, t, false)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
-      benchmark::RegisterBenchmark((prefix + "pool-15").c_str(), benchmarkPxl, wl, w, h, 15u,
-                                   true)
-          ->Unit(benchmark::kMicrosecond)
-          ->UseRealTime();
+      for (const unsigned t : {2u, 4u, 8u, 15u})
+        benchmark::RegisterBenchmark((prefix + "pool-" + std::to_string(t)).c_str(),
+                                     benchmarkPxl, wl, w, h, t, true)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
       benchmark::RegisterBenchmark((prefix + "floor-15").c_str(), benchmarkFloor, wl, w, h,
                                    false)
           ->Unit(benchmark::kMicrosecond)

@@ -6,7 +6,8 @@ on a pool) is than OpenCV with its default threads."""
 import json
 import sys
 
-RUNNERS = ["pxl-1", "pxl-2", "pxl-4", "pxl-8", "pxl-15", "pool-15", "floor-15", "stream-15", "cv-1", "cv-N"]
+RUNNERS = ["pxl-1", "pxl-2", "pxl-4", "pxl-8", "pxl-15", "pool-2", "pool-4", "pool-8", "pool-15",
+           "floor-15", "stream-15", "cv-1", "cv-N"]
 
 
 def main(path):

@@ -86,10 +86,11 @@
 //     their old contents.
 //
 // Threads. The layer keeps no pool and nothing between calls: by default a
-// call cuts the frame into two bands per thread, starts up to threads - 1
+// call cuts the frame into four bands per thread, starts up to threads - 1
 // std::threads and uses the caller's thread as well, each taking the next
-// band until none is left; all are joined before the call returns. If a thread cannot be started, the bands run on
-// the threads that did start (the caller's at least). Starting threads
+// band until none is left; all are joined before the call returns. If a
+// thread cannot be started, the bands run on the threads that did start
+// (the caller's at least). Starting threads
 // costs tens of microseconds each, and far more on a busy machine, which
 // is as long as a whole full-HD conversion on many cores: a host that
 // converts frame after frame passes an Executor of its own pool, or keeps
@@ -170,13 +171,14 @@ enum class Stores { automatic, cached, streaming };
 //   threads   threads of the layer's own, the caller's included; 0 means
 //             std::thread::hardware_concurrency() (1 when unknown). With
 //             an executor: the threads it runs tasks on, used only for the
-//             band count below.
-//   bands     bands to cut the frame into; 0 means kBandsPerThread (two)
-//             per thread, each of at least 16 rows where the frame allows. A band count given
-//             here is used as far as the frame's rows allow: at most one
-//             band per row, and for packed pels at least four rows per band
-//             (frames of fewer than four rows are then converted in one
-//             call).
+//             band count and the layer's scratch blocks (one per thread
+//             that runs bands at once).
+//   bands     bands to cut the frame into; 0 means kBandsPerThread (four)
+//             per thread, each of at least 16 rows where the frame
+//             allows. A band count given here is used as far as the
+//             frame's rows allow: at most one band per row, and for packed
+//             pels at least four rows per band (frames of fewer than four
+//             rows are then converted in one call).
 //   executor  when set, runs the bands instead of threads of the layer's
 //             own (ThreadPool below is one).
 //   stores    how the Bayer bands write the frame (Stores above).
@@ -208,7 +210,7 @@ inline unsigned hardwareThreads() {
 // When the caller leaves the band count open: kBandsPerThread bands per
 // thread, so that a thread that starts late or runs slowly holds up at
 // most a small part of the frame, each of at least kDefaultBandRows rows.
-constexpr std::int32_t kBandsPerThread = 2;
+constexpr std::int32_t kBandsPerThread = 4;
 constexpr std::int32_t kDefaultBandRows = 16;
 // Bytes of output one Bayer call of a band makes at a time (chunkRows()).
 constexpr std::int64_t kChunkBytes = 256 * 1024;

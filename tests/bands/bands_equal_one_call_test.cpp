@@ -158,7 +158,7 @@ TEST_P(BandsEqualOneCall, BandsOfSeveralChunks) {
 }
 
 TEST_P(BandsEqualOneCall, LargeFrameWithDefaultThreads) {
-  // A full-HD frame with the default parallelism (two bands per hardware
+  // A full-HD frame with the default parallelism (four bands per hardware
   // thread), on a caller's executor built on std::async, and on a pool.
   const Family& f = family();
   const std::int32_t width = f.kind == Kind::yuv ? 3840 : 1920;
