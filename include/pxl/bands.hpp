@@ -90,11 +90,11 @@
 // std::threads and uses the caller's thread as well, each taking the next
 // band until none is left; all are joined before the call returns. If a
 // thread cannot be started, the bands run on the threads that did start
-// (the caller's at least). Starting threads
-// costs tens of microseconds each, and far more on a busy machine, which
-// is as long as a whole full-HD conversion on many cores: a host that
-// converts frame after frame passes an Executor of its own pool, or keeps
-// a ThreadPool (at the end of this header) and passes pool.parallelism().
+// (the caller's at least). Starting threads costs tens of microseconds
+// each, and far more on a busy machine, which is as long as a whole
+// full-HD conversion on many cores: a host that converts frame after frame
+// passes an Executor of its own pool, or keeps a ThreadPool (at the end of
+// this header) and passes pool.parallelism().
 //
 // Exceptions. The conversions return statuses; the only exceptions are a
 // std::bad_alloc of the layer's own bookkeeping (a status per band, the
@@ -106,8 +106,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -231,7 +231,9 @@ inline std::int32_t bandCount(const Parallelism& p, std::int32_t height,
   return static_cast<std::int32_t>(std::min(wanted, most));
 }
 
-// Threads that run bands of a call at once, as far as the layer knows.
+// Threads that run bands of a call at once, as far as the layer knows: the
+// scratch blocks the call creates (capped, so that an absurd thread count
+// cannot ask for gigabytes; bands beyond the blocks create their own).
 inline std::int32_t runnersOf(const Parallelism& p) {
   const unsigned n = p.threads == 0 ? hardwareThreads() : p.threads;
   return static_cast<std::int32_t>(std::min<unsigned>(n, 1024));
