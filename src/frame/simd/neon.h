@@ -149,6 +149,32 @@ struct Neon {
     else return vextq_u8(zero(), a, 16 - N);
   }
 
+  // ---- Widening multiply-adds ------------------------------------------------
+  // One multiply-accumulate-long each (vmlal_s16, vmlal_high_s16): rows
+  // prefer them to multiply-adds of 16-bit pairs, which take three.
+  static constexpr bool kWideningMultiplyAdd = true;
+  PXL_ALWAYS_INLINE static V mulAddLow16(V acc, V a, V b) {
+    return vreinterpretq_u8_s32(
+        vmlal_s16(vreinterpretq_s32_u8(acc), vget_low_s16(s16(a)), vget_low_s16(s16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulAddHigh16(V acc, V a, V b) {
+    return vreinterpretq_u8_s32(vmlal_high_s16(vreinterpretq_s32_u8(acc), s16(a), s16(b)));
+  }
+  PXL_ALWAYS_INLINE static V evens16(V a, V b) { return u8(vuzp1q_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V odds16(V a, V b) { return u8(vuzp2q_u16(u16(a), u16(b))); }
+  // Saturating shifts right and narrowing (vqshrn_n_s32, vqshrn_high_n_s32);
+  // a shift of 0 or more than 16 is no single instruction and goes the
+  // long way.
+  template <int N>
+  PXL_ALWAYS_INLINE static V packsShifted32(V a, V b) {
+    if constexpr (N >= 1 && N <= 16) {
+      return vreinterpretq_u8_s16(vqshrn_high_n_s32(vqshrn_n_s32(vreinterpretq_s32_u8(a), N),
+                                                    vreinterpretq_s32_u8(b), N));
+    } else {
+      return packs32(srai32<N>(a), srai32<N>(b));
+    }
+  }
+
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return vzip1q_u8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return vzip2q_u8(a, b); }

@@ -143,6 +143,7 @@ struct SimdRows {
       const V rg[2] = {O::unpackLo8(u.first, u.second), O::unpackHi8(u.first, u.second)};
       const V b1[2] = {O::unpackLo8(u.third, ones), O::unpackHi8(u.third, ones)};
       V below[4], above[4];
+      PXL_UNROLL_ALL
       for (int h = 0; h < 2; ++h) {
         const V sumLow = fixedSum(widenLow(rg[h]), widenLow(b1[h]), w);
         const V sumHigh = fixedSum(widenHigh(rg[h]), widenHigh(b1[h]), w);
@@ -204,6 +205,19 @@ struct SimdRows {
           lanes([](const ChromaCoefficients& c) { return c.greenFromU; }, false),
           lanes([](const ChromaCoefficients& c) { return c.greenFromV; }, true));
       chroma_[2] = lanes([](const ChromaCoefficients& c) { return c.blueFromU; }, false);
+      // The same factors as eight 16-bit lanes a factor, pixel p's at p and
+      // p + 4, for the widening multiply-adds.
+      const auto factors = [&scales](auto coefficient) {
+        alignas(16) std::int16_t c[8] = {};
+        for (int p = 0; p < 8; ++p)
+          c[p] = static_cast<std::int16_t>(coefficient(*scales[static_cast<std::size_t>(p % 4)]));
+        return O::broadcast16(reinterpret_cast<const std::uint8_t*>(c));
+      };
+      redFromV_ = factors([](const ChromaCoefficients& c) { return c.redFromV; });
+      greenFromU_ = factors([](const ChromaCoefficients& c) { return c.greenFromU; });
+      greenFromV_ = factors([](const ChromaCoefficients& c) { return c.greenFromV; });
+      blueFromU_ = factors([](const ChromaCoefficients& c) { return c.blueFromU; });
+      lumaFactor_ = O::set16(m.luma);
       luma_ = O::set32(m.luma);  // 16-bit pairs (luma, 0)
       offset_[0] = O::set32(m.redOffset);
       offset_[1] = O::set32(m.greenOffset);
@@ -222,6 +236,7 @@ struct SimdRows {
       V plane[3];  // red, green, blue
     };
     PXL_ALWAYS_INLINE PlaneBytes sixteen(const Half& a, const Half& b) const {
+      if constexpr (O::kWideningMultiplyAdd) return bySamples(a, b);
       const V lumaPairs[4] = {O::unpackLo16(a.lumas, O::zero()), O::unpackHi16(a.lumas, O::zero()),
                               O::unpackLo16(b.lumas, O::zero()), O::unpackHi16(b.lumas, O::zero())};
       const V chroma[4] = {a.chromaLow, a.chromaHigh, b.chromaLow, b.chromaHigh};
@@ -232,10 +247,13 @@ struct SimdRows {
     // one 32-bit lane a pixel, four pixels a register, in pixel order.
     PXL_ALWAYS_INLINE PlaneBytes fromPairs(const V (&lumaPairs)[4], const V (&chroma)[4]) const {
       V lumaTerm[4];
+      PXL_UNROLL_ALL
       for (int q = 0; q < 4; ++q) lumaTerm[q] = O::madd16(lumaPairs[q], luma_);
       PlaneBytes bytes;
+      PXL_UNROLL_ALL
       for (int c = 0; c < 3; ++c) {
         V shifted[4];
+        PXL_UNROLL_ALL
         for (int q = 0; q < 4; ++q)
           shifted[q] = O::template srai32<kFractionBits>(O::add32(
               O::add32(lumaTerm[q], offset_[c]), O::madd16(chroma[q], chroma_[c])));
@@ -246,9 +264,47 @@ struct SimdRows {
     }
 
    private:
+    // The form for sets whose widening multiply-add is one instruction
+    // (O::kWideningMultiplyAdd): each half's U and V apart in 16-bit
+    // lanes, and per channel and four pixels the offset plus one
+    // multiply-add per term, shifted and narrowed with saturation, the
+    // same sums as fromPairs.
+    PXL_ALWAYS_INLINE PlaneBytes bySamples(const Half& a, const Half& b) const {
+      V words[2][3];
+      const Half* halves[2] = {&a, &b};
+      PXL_UNROLL_ALL
+      for (int h = 0; h < 2; ++h) {
+        const Half& half = *halves[h];
+        const V u = O::evens16(half.chromaLow, half.chromaHigh);
+        const V v = O::odds16(half.chromaLow, half.chromaHigh);
+        const auto sum = [&](int c, const V* fu, const V* fv) {
+          V low = O::mulAddLow16(offset_[c], half.lumas, lumaFactor_);
+          V high = O::mulAddHigh16(offset_[c], half.lumas, lumaFactor_);
+          if (fu != nullptr) {
+            low = O::mulAddLow16(low, u, *fu);
+            high = O::mulAddHigh16(high, u, *fu);
+          }
+          if (fv != nullptr) {
+            low = O::mulAddLow16(low, v, *fv);
+            high = O::mulAddHigh16(high, v, *fv);
+          }
+          return O::template packsShifted32<kFractionBits>(low, high);
+        };
+        words[h][0] = sum(0, nullptr, &redFromV_);
+        words[h][1] = sum(1, &greenFromU_, &greenFromV_);
+        words[h][2] = sum(2, &blueFromU_, nullptr);
+      }
+      PlaneBytes bytes;
+      PXL_UNROLL_ALL
+      for (int c = 0; c < 3; ++c) bytes.plane[c] = O::packus16(words[0][c], words[1][c]);
+      return bytes;
+    }
+
     V chroma_[3];  // per channel: (factor of U, factor of V) per pixel
     V luma_;
     V offset_[3];
+    // Per pixel, 16-bit lanes: the factors apart, and the luma factor.
+    V redFromV_, greenFromU_, greenFromV_, blueFromU_, lumaFactor_;
   };
 
   // UYVY: 8 interpolated pairs per lane, pixels 2k + 1 .. 2k + 16, pair
