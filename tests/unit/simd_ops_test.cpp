@@ -145,6 +145,15 @@ void addShifts(std::vector<Case>& cases) {
                      for (int i = N; i < 16; ++i) r[i] = a[i - N];
                      return r;
                    }});
+  cases.push_back({"packusShifted16" + n, OP2(O::template packusShifted16<N>), [](const Bytes& a, const Bytes& b, const Bytes&) {
+                     Bytes r{};
+                     for (int i = 0; i < 8; ++i) {
+                       const std::uint32_t x = N >= 16 ? 0u : u16(a, i) >> N, y = N >= 16 ? 0u : u16(b, i) >> N;
+                       r[i] = clampU8(static_cast<std::int16_t>(x));
+                       r[8 + i] = clampU8(static_cast<std::int16_t>(y));
+                     }
+                     return r;
+                   }});
   cases.push_back({"packsShifted32" + n, OP2(O::template packsShifted32<N>), [](const Bytes& a, const Bytes& b, const Bytes&) {
                      Bytes r{};
                      for (int i = 0; i < 4; ++i) put16(r, i, clampS16(s32(a, i) >> (N > 31 ? 31 : N)));

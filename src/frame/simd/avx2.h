@@ -169,6 +169,10 @@ struct Avx2 {
   PXL_ALWAYS_INLINE static V packs16(V a, V b) { return _mm256_packs_epi16(a, b); }
   PXL_ALWAYS_INLINE static V packs32(V a, V b) { return _mm256_packs_epi32(a, b); }
   PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm256_packus_epi16(a, b); }
+  template <int N>
+  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
+    return _mm256_packus_epi16(_mm256_srli_epi16(a, N), _mm256_srli_epi16(b, N));
+  }
 
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------
   // The 32-byte index at p (16 bytes per lane, read in place: an operand

@@ -198,6 +198,17 @@ struct Neon {
   PXL_ALWAYS_INLINE static V packus16(V a, V b) {
     return vcombine_u8(vqmovun_s16(s16(a)), vqmovun_s16(s16(b)));
   }
+  // One unsigned saturating shift-narrow per input (vqshrn_n_u16): after a
+  // logical shift of 1 to 8 the lanes are below 2^15, where the signed
+  // saturation of packus16 and the unsigned one agree.
+  template <int N>
+  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
+    if constexpr (N >= 1 && N <= 8) {
+      return vqshrn_high_n_u16(vqshrn_n_u16(u16(a), N), u16(b), N);
+    } else {
+      return packus16(srli16<N>(a), srli16<N>(b));
+    }
+  }
 
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------
   // The index's first 16 bytes (the same 16 serve every lane).

@@ -180,6 +180,11 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static V packs16(V a, V b) { return _mm_packs_epi16(a, b); }
   PXL_ALWAYS_INLINE static V packs32(V a, V b) { return _mm_packs_epi32(a, b); }
   PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm_packus_epi16(a, b); }
+  // packus16(srli16<N>(a), srli16<N>(b)).
+  template <int N>
+  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
+    return _mm_packus_epi16(_mm_srli_epi16(a, N), _mm_srli_epi16(b, N));
+  }
 };
 
 }  // namespace

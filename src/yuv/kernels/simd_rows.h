@@ -69,9 +69,16 @@ struct SimdRows {
     return O::template srli16<kLumaShift>(
         O::add16(O::mullo16(x, O::set16(kLumaMultiplier)), O::set16(kLumaRounding)));
   }
-  // Sixteen luma bytes in 8-bit lanes to sixteen entries.
+  // Sixteen luma bytes in 8-bit lanes to sixteen entries: the black level
+  // taken off the bytes, once for sixteen, then the multiply-add in 16-bit
+  // lanes (at most 239 * 149 + 63, below 2^16) and the shift and limit to
+  // 255 in one pack.
   PXL_ALWAYS_INLINE static V lumaBytes(V y) {
-    return O::packus16(luma(widenLow(y)), luma(widenHigh(y)));
+    const V x = O::subsU8(y, O::set8(kLumaBlack));
+    const V multiplier = O::set16(kLumaMultiplier), rounding = O::set16(kLumaRounding);
+    return O::template packusShifted16<kLumaShift>(
+        O::add16(O::mullo16(widenLow(x), multiplier), rounding),
+        O::add16(O::mullo16(widenHigh(x), multiplier), rounding));
   }
 
   // A step of a greyscale-from-YUV row: source and destination row.
@@ -140,6 +147,10 @@ struct SimdRows {
           margin(O::set32(2 * kFixedMargin)) {}
     PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       const Units u = splitUnits(s + 3 * at, 48);
+      if constexpr (O::kWideningMultiplyAdd) {
+        bySamples(u, at);
+        return;
+      }
       const V rg[2] = {O::unpackLo8(u.first, u.second), O::unpackHi8(u.first, u.second)};
       const V b1[2] = {O::unpackLo8(u.third, ones), O::unpackHi8(u.third, ones)};
       V below[4], above[4];
@@ -154,11 +165,41 @@ struct SimdRows {
       }
       storeGrey(s, d, at, below, above, weights_);
     }
+    // The form for sets whose widening multiply-add is one instruction:
+    // per four pixels the high and the low sum each from its bias and one
+    // multiply-add per channel, the same 32-bit sums as fixedSum.
+    PXL_ALWAYS_INLINE void bySamples(const Units& u, std::ptrdiff_t at) const {
+      const V channels[2][3] = {{widenLow(u.first), widenLow(u.second), widenLow(u.third)},
+                                {widenHigh(u.first), widenHigh(u.second), widenHigh(u.third)}};
+      V below[4], above[4];
+      PXL_UNROLL_ALL
+      for (int q = 0; q < 4; ++q) {
+        const V(&c)[3] = channels[q / 2];
+        const bool high = q % 2 != 0;
+        const auto mulAdd = [high](V acc, V a, V b) {
+          return high ? O::mulAddHigh16(acc, a, b) : O::mulAddLow16(acc, a, b);
+        };
+        const V upper = mulAdd(mulAdd(mulAdd(biasHigh, c[0], redHigh), c[1], greenHigh), c[2],
+                               blueHigh);
+        const V lower = mulAdd(mulAdd(mulAdd(biasLow, c[0], redLow), c[1], greenLow), c[2],
+                               blueLow);
+        const V sum = O::add32(O::template slli32<8>(upper), lower);
+        below[q] = O::template srai32<kFixedBits>(sum);
+        above[q] = O::template srai32<kFixedBits>(O::add32(sum, margin));
+      }
+      storeGrey(s, d, at, below, above, weights_);
+    }
+
     const std::uint8_t* s;
     std::uint8_t* d;
     const GreyWeights& weights_;
     FixedWeights w;
     V ones, margin;
+    // The weights one a 16-bit lane, the biases one a 32-bit lane.
+    V redHigh = O::set16(weights_.redHigh), greenHigh = O::set16(weights_.greenHigh),
+      blueHigh = O::set16(weights_.blueHigh), biasHigh = O::set32(weights_.biasHigh);
+    V redLow = O::set16(weights_.redLow), greenLow = O::set16(weights_.greenLow),
+      blueLow = O::set16(weights_.blueLow), biasLow = O::set32(weights_.biasLow);
   };
 
   // Sixteen pixels per lane (lanes 16 pixels apart) from their two bounds,
