@@ -28,6 +28,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/compiler.h"
 #include "yuv/colour_matrix.h"
@@ -39,6 +40,44 @@
 
 namespace pxl::yuv::kernels {
 namespace {
+
+// A narrower step of W indices made from a planar step S of one lane
+// (kStep indices), for the end of a row: the bytes the W indices read are
+// copied, zeros after them, S runs on the copy into scratch rows, and only
+// the W indices' pixels are copied out. An index i of S reads the source
+// from BytesPerIndex * i on, S's kStep indices BytesPerIndex * kStep +
+// ExtraBytes bytes in all, and writes PixelsPerIndex pixels from
+// FirstPixel + PixelsPerIndex * i.
+template <typename S, int W, int BytesPerIndex, int ExtraBytes, int PixelsPerIndex,
+          int FirstPixel>
+struct OnCopy {
+  static_assert(W < S::kStep);
+  static constexpr int kStep = W;
+  static constexpr std::size_t kBytes = std::size_t{BytesPerIndex} * S::kStep + ExtraBytes;
+  static constexpr std::size_t kPixels = std::size_t{PixelsPerIndex} * S::kStep + FirstPixel;
+
+  void operator()(std::ptrdiff_t i) const {
+    alignas(16) std::uint8_t source[kBytes] = {};
+    const std::ptrdiff_t from = std::ptrdiff_t{BytesPerIndex} * i;
+    const std::ptrdiff_t available = width - from;
+    std::memcpy(source, step.s + from,
+                static_cast<std::size_t>(available < std::ptrdiff_t{kBytes} ? available
+                                                                             : std::ptrdiff_t{kBytes}));
+    alignas(16) std::uint8_t rows[3][kPixels];
+    S local = step;
+    local.s = source;
+    local.out = PlaneRows{rows[0], rows[1], rows[2]};
+    local(0);
+    const std::ptrdiff_t at = FirstPixel + std::ptrdiff_t{PixelsPerIndex} * i;
+    constexpr std::size_t kept = std::size_t{PixelsPerIndex} * W;
+    std::memcpy(step.out.red + at, rows[0] + FirstPixel, kept);
+    std::memcpy(step.out.green + at, rows[1] + FirstPixel, kept);
+    std::memcpy(step.out.blue + at, rows[2] + FirstPixel, kept);
+  }
+
+  const S& step;
+  std::ptrdiff_t width;  // source bytes of the row
+};
 
 template <typename O>
 struct SimdRows {
