@@ -3,7 +3,9 @@
 // Narrow (the one-lane steps the variant finishes with; the same set where
 // a variant has one width). Each row is walked by the one tail rule
 // (src/frame/simd/walk.h): Wide steps while they fit, at most one Narrow
-// step when it is half as wide, and the scalar reference rows finish it.
+// step when it is half as wide, for the planar UYVY and UYYVYY rows at
+// most one step each of 4, 2 and 1 pairs or groups on copies (OnCopy),
+// and the scalar reference rows finish it.
 // Internal linkage: each kernel file builds its own with its own flags.
 #pragma once
 
