@@ -79,9 +79,9 @@ struct SimdKernels {
     using Step = typename Narrow::UyvyPairs;
     const Step narrow(s, m, out);
     const std::ptrdiff_t k = walk(pairs, typename Wide::UyvyPairs(s, m, out), narrow,
-                                  OnCopy<Step, 4, 4, 4, 2, 1>{narrow, width},
-                                  OnCopy<Step, 2, 4, 4, 2, 1>{narrow, width},
-                                  OnCopy<Step, 1, 4, 4, 2, 1>{narrow, width});
+                                  OnCopy<Step, 4, 4, 4, 2, 1>{narrow},
+                                  OnCopy<Step, 2, 4, 4, 2, 1>{narrow},
+                                  OnCopy<Step, 1, 4, 4, 2, 1>{narrow});
     if (k > 0) uyvyFirstPixel(s, width, px, out);
     uyvyToPlanesFrom(k, s, width, px, out);
   }
@@ -96,9 +96,9 @@ struct SimdKernels {
     using Step = typename Narrow::UyyvyyGroups;
     const Step narrow(s, m, out);
     const std::ptrdiff_t k = walk(blended, typename Wide::UyyvyyGroups(s, m, out), narrow,
-                                  OnCopy<Step, 4, 6, 4, 4, 0>{narrow, width},
-                                  OnCopy<Step, 2, 6, 4, 4, 0>{narrow, width},
-                                  OnCopy<Step, 1, 6, 4, 4, 0>{narrow, width});
+                                  OnCopy<Step, 4, 6, 4, 4, 0>{narrow},
+                                  OnCopy<Step, 2, 6, 4, 4, 0>{narrow},
+                                  OnCopy<Step, 1, 6, 4, 4, 0>{narrow});
     uyyvyyToPlanesFrom(k, s, width, px, out);
   }
 
