@@ -26,11 +26,28 @@ void forEachRow(std::int32_t height, const std::uint8_t* src, std::int32_t srcSt
     convertRow(rowAt(src, r, srcStride), rowAt(dst, r, dstStride));
 }
 
+// The SIMD kernels' luma arithmetic gives every table entry that does not
+// depend on the runtime, and rounds the half up: the call's table equals it
+// exactly when the runtime rounded the half entry to 146.
+constexpr bool arithmeticIsTheFixedEntries() noexcept {
+  for (int i = 0; i < 256; ++i)
+    if (i != pxl::yuv::kLumaHalfEntry &&
+        pxl::yuv::kernels::lumaByArithmetic(i) != pxl::yuv::studioLuma(i, 0))
+      return false;
+  return pxl::yuv::kernels::lumaByArithmetic(pxl::yuv::kLumaHalfEntry) == 146;
+}
+static_assert(arithmeticIsTheFixedEntries());
+
+bool tableIsTheArithmetic(const pxl::yuv::LumaTable& table) noexcept {
+  return table[pxl::yuv::kLumaHalfEntry] ==
+         pxl::yuv::kernels::lumaByArithmetic(pxl::yuv::kLumaHalfEntry);
+}
+
 // The YUV formats: checks the geometry against the format's pixels per
 // row, builds the luma table, then converts every row with the chosen
 // table's luma kernel `Member`. The SIMD kernels compute the table's
-// entries; where the call's table differs from that arithmetic the scalar
-// kernels look the entries up instead.
+// entries; where the call's table differs from that arithmetic (a runtime
+// rounding the half down) the scalar kernels look the entries up instead.
 Status convertLumaRows(pxl::yuv::kernels::LumaRow KernelTable::*member, std::int32_t width,
                        std::int32_t height, const std::uint8_t* src, std::int32_t srcStride,
                        std::uint8_t* dst, std::int32_t dstStride, std::int32_t pixelsPerRow) {
@@ -38,7 +55,7 @@ Status convertLumaRows(pxl::yuv::kernels::LumaRow KernelTable::*member, std::int
       s != statusOk)
     return s;
   const pxl::yuv::LumaTable table = pxl::yuv::buildLumaTable();
-  const KernelTable& kernels = pxl::yuv::kernels::lumaArithmeticMatches(table)
+  const KernelTable& kernels = tableIsTheArithmetic(table)
                                    ? pxl::yuv::kernels::kernelsForThisCall()
                                    : pxl::yuv::kernels::scalarKernels;
   const pxl::yuv::kernels::LumaRow row = kernels.*member;
