@@ -24,11 +24,29 @@ constexpr bool onlyOneHalf() noexcept {
 }
 static_assert(onlyOneHalf());
 
+// studioLuma's 16-bit form is the nearest integer to (i - 16) * 1164 / 1000
+// (the half entry aside), limited to 0 .. 255.
+constexpr bool formIsTheRounding() noexcept {
+  for (int i = 0; i < 256; ++i) {
+    if (i == kLumaHalfEntry) continue;
+    const int exact = i <= 16 ? 0 : ((i - 16) * 1164 + 500) / 1000;
+    if (studioLuma(i, 0) != (exact < 255 ? exact : 255)) return false;
+  }
+  return true;
+}
+static_assert(formIsTheRounding());
+
 }  // namespace
 
 LumaTable buildLumaTable(std::int32_t (*roundHalf)(double)) noexcept {
-  LumaTable table{};
-  for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = studioLuma(i, 0);
+  // studioLuma spelled out in three runs so that the loop has no tests:
+  // 0 up to 16, the 16-bit product for 17 to 234, 255 from 235 on.
+  static_assert(studioLuma(16, 0) == 0 && studioLuma(17, 0) == 1 &&
+                studioLuma(234, 0) == 254 && studioLuma(235, 0) == 255);
+  LumaTable table{};  // entries 0 to 16 stay 0
+  for (unsigned i = 17; i < 235; ++i)
+    table[i] = static_cast<std::uint8_t>(((i - 16u) * 149u + 63u) >> 7);
+  for (std::size_t i = 235; i < table.size(); ++i) table[i] = 255;
   table[kLumaHalfEntry] = studioLuma(kLumaHalfEntry, roundHalf(kLumaHalfProduct));
   return table;
 }

@@ -26,10 +26,12 @@ inline constexpr int kLumaHalfEntry = 141;
 constexpr std::uint8_t studioLuma(int i, std::int32_t halfRounded) noexcept {
   if (i == kLumaHalfEntry)
     return static_cast<std::uint8_t>(halfRounded < 0 ? 0 : halfRounded > 255 ? 255 : halfRounded);
-  if (i <= 16) return 0;
-  // round((i - 16) * 1164 / 1000), exact in integers: no other entry is a half.
-  const int t = ((i - 16) * 1164 + 500) / 1000;
-  return static_cast<std::uint8_t>(t < 255 ? t : 255);
+  // round((i - 16) * 1.164) as ((i - 16) * 149 + 63) >> 7 in 16 bits
+  // (149 / 128 = 1.1640625; equal to the exact rounding of every entry,
+  // checked where the table is built), with i below 16 counted as 16.
+  const unsigned x = i > 16 ? static_cast<unsigned>(i - 16) : 0u;
+  const unsigned t = static_cast<std::uint16_t>(x * 149u + 63u) >> 7;
+  return static_cast<std::uint8_t>(t < 255u ? t : 255u);
 }
 
 // The product of the half entry, as the documented rule forms it in double
