@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "frame/checks.h"
+#include "frame/float_environment.h"
 #include "frame/rows.h"
 #include "pxl/yuv.h"
 #include "yuv/kernels/kernels.h"
@@ -64,36 +65,11 @@ Status convertLumaRows(pxl::yuv::kernels::LumaRow KernelTable::*member, std::int
   return statusOk;
 }
 
-}  // namespace
-
-extern "C" {
-
-PXL_API uint32_t pxl_convertUYVYToGreyscale(int32_t width, int32_t height,
-                                            const uint8_t* src, int32_t srcStride,
-                                            uint8_t* dst, int32_t dstStride) {
-  return convertLumaRows(&KernelTable::uyvyToGreyscale, width, height, src, srcStride, dst,
-                         dstStride, pxl::yuv::uyvyPixels(width));
-}
-
-PXL_API uint32_t pxl_convertUYYVYYToGreyscale(int32_t width, int32_t height,
-                                              const uint8_t* src, int32_t srcStride,
-                                              uint8_t* dst, int32_t dstStride) {
-  return convertLumaRows(&KernelTable::uyyvyyToGreyscale, width, height, src, srcStride, dst,
-                         dstStride, pxl::yuv::uyyvyyLumaPixels(width));
-}
-
-PXL_API uint32_t pxl_convertUYVToGreyscale(int32_t width, int32_t height,
-                                           const uint8_t* src, int32_t srcStride,
-                                           uint8_t* dst, int32_t dstStride) {
-  return convertLumaRows(&KernelTable::uyvToGreyscale, width, height, src, srcStride, dst,
-                         dstStride, pxl::yuv::threeBytePixels(width));
-}
-
-PXL_API uint32_t pxl_convertRGB24ToGreyscale(int32_t width, int32_t height,
-                                             const uint8_t* src, int32_t srcStride,
-                                             double redWeight, double greenWeight,
-                                             double blueWeight, uint8_t* dst,
-                                             int32_t dstStride) {
+// RGB24: checks, the weights' fixed-point form, then every row with the
+// chosen weighted kernel.
+Status convertWeightedRows(std::int32_t width, std::int32_t height, const std::uint8_t* src,
+                           std::int32_t srcStride, double redWeight, double greenWeight,
+                           double blueWeight, std::uint8_t* dst, std::int32_t dstStride) {
   if (const Status s =
           checkGeometry(width, height, srcStride, dstStride, pxl::yuv::threeBytePixels(width));
       s != statusOk)
@@ -105,6 +81,46 @@ PXL_API uint32_t pxl_convertRGB24ToGreyscale(int32_t width, int32_t height,
   forEachRow(height, src, srcStride, dst, dstStride,
              [&](const std::uint8_t* s, std::uint8_t* d) { row(s, width, d, weights); });
   return statusOk;
+}
+
+}  // namespace
+
+// Every export runs in the default floating-point environment
+// (frame/float_environment.h): the weighted sums are computed in doubles,
+// and the luma table's half is a double handed to the runtime.
+extern "C" {
+
+PXL_API uint32_t pxl_convertUYVYToGreyscale(int32_t width, int32_t height,
+                                            const uint8_t* src, int32_t srcStride,
+                                            uint8_t* dst, int32_t dstStride) {
+  return pxl::frame::inDefaultFloatingPoint(&convertLumaRows, &KernelTable::uyvyToGreyscale,
+                                            width, height, src, srcStride, dst, dstStride,
+                                            pxl::yuv::uyvyPixels(width));
+}
+
+PXL_API uint32_t pxl_convertUYYVYYToGreyscale(int32_t width, int32_t height,
+                                              const uint8_t* src, int32_t srcStride,
+                                              uint8_t* dst, int32_t dstStride) {
+  return pxl::frame::inDefaultFloatingPoint(&convertLumaRows, &KernelTable::uyyvyyToGreyscale,
+                                            width, height, src, srcStride, dst, dstStride,
+                                            pxl::yuv::uyyvyyLumaPixels(width));
+}
+
+PXL_API uint32_t pxl_convertUYVToGreyscale(int32_t width, int32_t height,
+                                           const uint8_t* src, int32_t srcStride,
+                                           uint8_t* dst, int32_t dstStride) {
+  return pxl::frame::inDefaultFloatingPoint(&convertLumaRows, &KernelTable::uyvToGreyscale,
+                                            width, height, src, srcStride, dst, dstStride,
+                                            pxl::yuv::threeBytePixels(width));
+}
+
+PXL_API uint32_t pxl_convertRGB24ToGreyscale(int32_t width, int32_t height,
+                                             const uint8_t* src, int32_t srcStride,
+                                             double redWeight, double greenWeight,
+                                             double blueWeight, uint8_t* dst,
+                                             int32_t dstStride) {
+  return pxl::frame::inDefaultFloatingPoint(&convertWeightedRows, width, height, src, srcStride,
+                                            redWeight, greenWeight, blueWeight, dst, dstStride);
 }
 
 }  // extern "C"
