@@ -3,11 +3,15 @@
 // gets it. At these sizes the time is the call's own setup (checks, tables,
 // coefficients, scratch, the processor query and the dispatch) more than
 // its rows. Names are export/WxH (pixels); the counter ns/call is the
-// time of one call. Run with
+// time of one call. The exports that compute with doubles are timed a
+// second time, export/WxH/caller-fp, with the caller in round toward zero
+// with flush-to-zero and denormals-are-zero: what a call pays to set the
+// default floating-point environment and give the caller's back. Run with
 //   build/release/bench/pxl_small_calls_bench --benchmark_repetitions=9
 //     --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,7 +21,44 @@
 #include "buffers.h"
 #include "pxl/pxl.h"
 
+#if defined(__x86_64__) || defined(_M_X64)
+#  include <xmmintrin.h>
+#  define PXL_BENCH_MXCSR 1
+#endif
+
 namespace {
+
+// The caller's settings of the caller-fp runs, set for the lifetime of the
+// object.
+class CallerSettings {
+ public:
+  explicit CallerSettings(bool active) : active_(active) {
+    if (!active_) return;
+    std::fesetround(FE_TOWARDZERO);
+#if defined(PXL_BENCH_MXCSR)
+    saved_ = _mm_getcsr();
+    _mm_setcsr(saved_ | 0x8040u);  // flush-to-zero, denormals-are-zero
+#endif
+  }
+  ~CallerSettings() {
+    if (!active_) return;
+#if defined(PXL_BENCH_MXCSR)
+    _mm_setcsr(saved_);
+#endif
+    std::fesetround(FE_TONEAREST);
+  }
+  CallerSettings(const CallerSettings&) = delete;
+  CallerSettings& operator=(const CallerSettings&) = delete;
+
+ private:
+  bool active_;
+  unsigned saved_ = 0;
+};
+
+// The exports whose calls set the floating-point environment.
+bool usesDoubles(const std::string& name) {
+  return name.find("-grey") != std::string::npos || name.rfind("whitebalance", 0) == 0;
+}
 
 // Room for the largest region of every export: source rows of up to four
 // bytes per pixel (UYYVYY uses 1.5, UYVY 2, UYV and RGB24 3) and four
@@ -117,23 +158,30 @@ int main(int argc, char** argv) {
   static const auto list = exports();
   for (const auto& [name, call] : list) {
     for (const auto& [w, h] : sizes) {
-      std::string benchName = name;
-      benchName.append("/").append(std::to_string(w)).append("x").append(std::to_string(h));
-      const Call* c = &call;
-      const int width = w, height = h;
-      benchmark::RegisterBenchmark(benchName.c_str(), [c, width, height](benchmark::State& state) {
-        Region region(width, height);
-        if ((*c)(region) != statusOk) {
-          state.SkipWithError("conversion failed");
-          return;
-        }
-        for (auto _ : state) {
-          benchmark::DoNotOptimize((*c)(region));
-          benchmark::ClobberMemory();
-        }
-        state.counters["ns/call"] = benchmark::Counter(
-            1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-      });
+      for (const bool callerSettings : {false, true}) {
+        if (callerSettings && (!usesDoubles(name) || h * w > 16)) continue;
+        std::string benchName = name;
+        benchName.append("/").append(std::to_string(w)).append("x").append(std::to_string(h));
+        if (callerSettings) benchName.append("/caller-fp");
+        const Call* c = &call;
+        const int width = w, height = h;
+        benchmark::RegisterBenchmark(
+            benchName.c_str(), [c, width, height, callerSettings](benchmark::State& state) {
+              Region region(width, height);
+              const CallerSettings settings(callerSettings);
+              if ((*c)(region) != statusOk) {
+                state.SkipWithError("conversion failed");
+                return;
+              }
+              for (auto _ : state) {
+                benchmark::DoNotOptimize((*c)(region));
+                benchmark::ClobberMemory();
+              }
+              state.counters["ns/call"] = benchmark::Counter(
+                  1e-9,
+                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+            });
+      }
     }
   }
   benchmark::Initialize(&argc, argv);
