@@ -57,7 +57,7 @@ class CallerSettings {
 
 // The exports whose calls set the floating-point environment.
 bool usesDoubles(const std::string& name) {
-  return name.find("-grey") != std::string::npos || name.rfind("whitebalance", 0) == 0;
+  return name == "rgb24-grey" || name == "bayer-grey" || name.rfind("whitebalance", 0) == 0;
 }
 
 // Room for the largest region of every export: source rows of up to four

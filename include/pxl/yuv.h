@@ -42,16 +42,16 @@ PXL_EXTERN_C_BEGIN
  * (never for a failing check) and that query.
  *
  * Floating-point environment. Results never depend on the caller's
- * floating-point settings. The greyscale exports compute with doubles (the
- * RGB24 weighted sums; the table's half handed to rt_round) in round to
- * nearest with subnormal numbers kept and exceptions masked: on x86-64 a
- * call whose caller has set another rounding direction, flush-to-zero,
- * denormals-are-zero or unmasked exceptions in the SSE control register
- * (MXCSR) sets the default control for the call and restores the caller's
- * before it returns (about 10 ns; a caller in the default mode pays a
- * register read). On other processors the rounding direction is handled
- * the same way. Exception flags raised by a call stay raised. The planar
- * exports compute in integers only.
+ * floating-point settings. pxl_convertRGB24ToGreyscale computes its sums in
+ * doubles in round to nearest with subnormal numbers kept and exceptions
+ * masked: on x86-64 a call whose caller has set another rounding direction,
+ * flush-to-zero, denormals-are-zero or unmasked exceptions in the SSE
+ * control register (MXCSR) sets the default control for the call and
+ * restores the caller's before it returns; exception flags raised by the
+ * call stay raised. On other processors the rounding direction is handled
+ * the same way. The YUV greyscale exports compute no doubles (the table is
+ * built in integers and hands the constant 145.5 to rt_round, whose answer
+ * is the runtime's), and the planar exports compute in integers only.
  */
 
 /* UYVY (U Y0 V Y1): pixel k of a row is T[src[2k + 1]], floor(width / 2)

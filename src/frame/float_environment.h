@@ -70,15 +70,21 @@ class DefaultFloatingPoint {
 #endif
 
 // Calls body(args...) in the default environment and returns its status.
-// The body is called through a volatile pointer, so the compiler cannot
-// inline it and move any of its floating-point work (or comparisons) out of
-// the span in which the environment is set: only register moves of the
-// arguments happen outside it.
+// The compiler is made to forget which function the pointer holds (an empty
+// assembler statement that claims to change it; a volatile copy where there
+// is no such statement), so it cannot inline the body and move any of its
+// floating-point work, or comparisons, out of the span in which the
+// environment is set: only register moves of the arguments happen outside.
 template <typename... Parameters, typename... Arguments>
 Status inDefaultFloatingPoint(Status (*body)(Parameters...), Arguments&&... args) noexcept {
   const DefaultFloatingPoint environment;
+#if defined(__GNUC__) || defined(__clang__)
+  __asm__ volatile("" : "+r"(body));
+  return body(std::forward<Arguments>(args)...);
+#else
   Status (*volatile opaque)(Parameters...) = body;
   return opaque(std::forward<Arguments>(args)...);
+#endif
 }
 
 }  // namespace pxl::frame

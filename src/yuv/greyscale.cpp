@@ -85,33 +85,31 @@ Status convertWeightedRows(std::int32_t width, std::int32_t height, const std::u
 
 }  // namespace
 
-// Every export runs in the default floating-point environment
-// (frame/float_environment.h): the weighted sums are computed in doubles,
-// and the luma table's half is a double handed to the runtime.
+// The RGB24 export runs in the default floating-point environment
+// (frame/float_environment.h): its weighted sums are computed in doubles.
+// The YUV exports compute no doubles: their table is integers and the one
+// constant 145.5 handed to rt_round, which rounds it as the runtime does.
 extern "C" {
 
 PXL_API uint32_t pxl_convertUYVYToGreyscale(int32_t width, int32_t height,
                                             const uint8_t* src, int32_t srcStride,
                                             uint8_t* dst, int32_t dstStride) {
-  return pxl::frame::inDefaultFloatingPoint(&convertLumaRows, &KernelTable::uyvyToGreyscale,
-                                            width, height, src, srcStride, dst, dstStride,
-                                            pxl::yuv::uyvyPixels(width));
+  return convertLumaRows(&KernelTable::uyvyToGreyscale, width, height, src, srcStride, dst,
+                         dstStride, pxl::yuv::uyvyPixels(width));
 }
 
 PXL_API uint32_t pxl_convertUYYVYYToGreyscale(int32_t width, int32_t height,
                                               const uint8_t* src, int32_t srcStride,
                                               uint8_t* dst, int32_t dstStride) {
-  return pxl::frame::inDefaultFloatingPoint(&convertLumaRows, &KernelTable::uyyvyyToGreyscale,
-                                            width, height, src, srcStride, dst, dstStride,
-                                            pxl::yuv::uyyvyyLumaPixels(width));
+  return convertLumaRows(&KernelTable::uyyvyyToGreyscale, width, height, src, srcStride, dst,
+                         dstStride, pxl::yuv::uyyvyyLumaPixels(width));
 }
 
 PXL_API uint32_t pxl_convertUYVToGreyscale(int32_t width, int32_t height,
                                            const uint8_t* src, int32_t srcStride,
                                            uint8_t* dst, int32_t dstStride) {
-  return pxl::frame::inDefaultFloatingPoint(&convertLumaRows, &KernelTable::uyvToGreyscale,
-                                            width, height, src, srcStride, dst, dstStride,
-                                            pxl::yuv::threeBytePixels(width));
+  return convertLumaRows(&KernelTable::uyvToGreyscale, width, height, src, srcStride, dst,
+                         dstStride, pxl::yuv::threeBytePixels(width));
 }
 
 PXL_API uint32_t pxl_convertRGB24ToGreyscale(int32_t width, int32_t height,
