@@ -1,40 +1,73 @@
 #include "threads.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
-#include <string>
+#include <thread>
 
-#include "arrays.hpp"
+#if defined(__linux__)
+#  include <sched.h>
+#endif
+
 #include "library.hpp"
 
 namespace pxlpy {
+namespace {
+
+#if PXL_BANDS_HAVE_THREADS
+// The processors this process may run on: its affinity mask where the
+// system has one, else the hardware's thread count.
+unsigned processorCount() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+#endif
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
+// The process's pool: one thread per processor, the caller's counted.
+// Created on first use and never destroyed, so no conversion still running
+// on another thread at exit finds it gone.
+pxl::bands::ThreadPool& processPool() {
+  static pxl::bands::ThreadPool* const pool = new pxl::bands::ThreadPool(processorCount());
+  return *pool;
+}
+#endif
+
+}  // namespace
+
+std::int64_t threadCount(const Integer& threads) {
+  return integerValue(threads, "threads", 0, std::numeric_limits<std::int32_t>::max());
+}
 
 pxl::bands::Parallelism parallelism(std::int64_t threads, bool portable) {
-  if (threads < 0)
-    valueError("threads must be 0 (one per hardware thread) or more, not " +
-               std::to_string(threads));
   if (threads == 1) return pxl::bands::Parallelism(1, 1);
-  // The binding's portable choice lives in a thread-local flag that the
-  // hook reads, so a band thread of the layer's own would not see it: the
-  // bands run on threads started here, each under the caller's choice.
-  auto run = [portable](std::size_t count, const pxl::bands::Task& task) {
-    const auto band = [&](std::size_t k) {
-      PortableScope scope(portable);
-      task(k);
-    };
 #if PXL_BANDS_HAVE_THREADS
-    // count never exceeds the thread count asked for (the band layer
-    // makes at most one band per thread).
-    pxl::bands::ThreadPool pool(static_cast<unsigned>(
-        std::min<std::size_t>(count, std::numeric_limits<unsigned>::max())));
-    pool.run(count, band);
-#else
-    for (std::size_t k = 0; k < count; ++k) band(k);
-#endif
+  pxl::bands::ThreadPool& pool = processPool();
+  const unsigned most = pool.threads();
+  const unsigned runners =
+      threads == 0 ? most : static_cast<unsigned>(std::min<std::int64_t>(threads, most));
+  if (runners <= 1) return pxl::bands::Parallelism(1, 1);
+  // The pool hands its tasks to whichever of its threads is free, so a
+  // call gives it `runners` tasks that take the bands in turn: at most that
+  // many threads convert, however many the pool has.
+  auto run = [&pool, runners, portable](std::size_t count, const pxl::bands::Task& task) {
+    std::atomic<std::size_t> next{0};
+    pool.run(std::min<std::size_t>(runners, count), [&](std::size_t) {
+      PortableScope scope(portable);
+      for (std::size_t k; (k = next.fetch_add(1)) < count;) task(k);
+    });
   };
-  const unsigned count = static_cast<unsigned>(
-      std::min<std::int64_t>(threads, std::numeric_limits<unsigned>::max()));
-  return pxl::bands::Parallelism(run, 0, count);
+  return pxl::bands::Parallelism(run, 0, runners);
+#else
+  (void)portable;
+  return pxl::bands::Parallelism(1, 1);
+#endif
 }
 
 }  // namespace pxlpy
