@@ -14,6 +14,7 @@
 #include "integers.hpp"
 #include "library.hpp"
 #include "threads.hpp"
+#include "pxl/geometry.h"
 #include "pxl/pxl.h"
 #include "pxl/version.h"
 
@@ -70,18 +71,25 @@ using RowsToPlanes = std::uint32_t (*)(std::int32_t, std::int32_t, const std::ui
                                        std::int32_t, std::uint8_t*, std::uint8_t*,
                                        std::uint8_t*, std::int32_t, const Parallelism&);
 
-std::int64_t halfBytes(std::int64_t width) { return width / 2; }
-std::int64_t thirdBytes(std::int64_t width) { return width / 3; }
-std::int64_t lumaBytes411(std::int64_t width) { return 2 * width / 3; }
-std::int64_t pixels411(std::int64_t width) { return 4 * (width / 6); }
+// A row's output pixels and plane bytes by the library's own rules
+// (pxl/geometry.h); a width beyond 32 bits is refused as geometry() does.
+std::int64_t rowPixels(std::int32_t format, std::int64_t width) {
+  return pxl_rowPixels(format, toInt32(width, "a row of"));
+}
+std::int64_t planarRowPixels(std::int32_t format, std::int64_t width) {
+  return pxl_planarRowPixels(format, toInt32(width, "a row of"));
+}
+std::int64_t dstMinimum(std::int32_t format, std::int64_t width) {
+  return pxl_dstMinimum(format, toInt32(width, "a row of"));
+}
 
 // Greyscale rows of `pixels(width)` bytes into out or a new array.
 template <class Call>
 py::object greyscale(const char* exportName, py::object src, const SourceKind& kind,
-                     py::object out, std::int64_t (*pixels)(std::int64_t), bool portable,
+                     py::object out, std::int32_t format, bool portable,
                      Call call) {
   SourceRows rows = sourceRows(src, "src", kind);
-  const std::int64_t width = pixels(rows.width);
+  const std::int64_t width = rowPixels(format, rows.width);
   TargetRows target = out.is_none()
                           ? allocateRows(kBytes, rows.height, width, width)
                           : targetRows(out, "out", kBytes, rows.height, width, width);
@@ -106,11 +114,11 @@ py::object planar(const char* exportName, const SourceRows& rows, py::object out
 }
 
 py::object rowsToGrey(const char* exportName, RowsToGrey convertRows,
-                      std::int64_t (*pixels)(std::int64_t), py::object src,
+                      std::int32_t format, py::object src,
                       py::object out, const Integer& threadsArgument) {
   const std::int64_t threads = threadCount(threadsArgument);
   const Parallelism p = parallelism(threads, false);
-  return greyscale(exportName, src, kPackedRows, out, pixels, false,
+  return greyscale(exportName, src, kPackedRows, out, format, false,
                    [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
                      return convertRows(g.width, g.height, from, g.srcStride, to,
                                         g.dstStride, p);
@@ -118,15 +126,13 @@ py::object rowsToGrey(const char* exportName, RowsToGrey convertRows,
 }
 
 py::object rowsToPlanes(const char* exportName, RowsToPlanes convertRows,
-                        std::int64_t (*written)(std::int64_t),
-                        std::int64_t (*minStride)(std::int64_t), const SourceKind& kind,
-                        py::object src,
+                        std::int32_t format, const SourceKind& kind, py::object src,
                         py::object out, py::object layout, const Integer& threadsArgument) {
   const std::int64_t threads = threadCount(threadsArgument);
   const Parallelism p = parallelism(threads, false);
   SourceRows rows = sourceRows(src, "src", kind);
-  return planar(exportName, rows, out, layout, 3, written(rows.width),
-                minStride(rows.width), false, [&](const Geometry& g, const PlanarOutput& o) {
+  return planar(exportName, rows, out, layout, 3, planarRowPixels(format, rows.width),
+                dstMinimum(format, rows.width), false, [&](const Geometry& g, const PlanarOutput& o) {
                   return convertRows(g.width, g.height, rows.data, g.srcStride,
                                      o.plane(0), o.plane(1), o.plane(2), g.dstStride, p);
                 });
@@ -147,13 +153,13 @@ py::object bayerToGreyscale(py::object src, py::object pattern, const Triple& w,
   const bool typed = patternType(pattern, type);
   if (throughTyped(typed, threads))
     return greyscale(typed ? "pxl_convertBayer8ToGreyscaleTyped" : "pxl_convertBayer8ToGreyscale",
-                     src, kMosaic, out, [](std::int64_t n) { return n; }, portable,
+                     src, kMosaic, out, PXL_FORMAT_BAYER8, portable,
                      [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
                        return pxl::bands::convertBayer8ToGreyscaleTyped(
                            g.width, g.height, from, g.srcStride, type, w[0], w[1], w[2], to,
                            g.dstStride, p);
                      });
-  return greyscale("pxl_convertBayer8ToGreyscale", src, kMosaic, out, [](std::int64_t n) { return n; },
+  return greyscale("pxl_convertBayer8ToGreyscale", src, kMosaic, out, PXL_FORMAT_BAYER8,
                    portable, [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
                      return pxl_convertBayer8ToGreyscale(g.width, g.height, from, g.srcStride,
                                                          w[0], w[1], w[2], to, g.dstStride);
@@ -455,24 +461,24 @@ PYBIND11_MODULE(_pxl, m) {
     const char* name;
     const char* exportName;
     RowsToGrey convertRows;
-    std::int64_t (*pixels)(std::int64_t);
+    std::int32_t format;
     const char* summary;
   };
   for (const GreyRows& f : {
            GreyRows{"uyvy_to_greyscale", "pxl_convertUYVYToGreyscale",
-                    pxl::bands::convertUYVYToGreyscale, halfBytes,
+                    pxl::bands::convertUYVYToGreyscale, PXL_FORMAT_UYVY,
                     "UYVY rows to greyscale: bytes // 2 pixels a row."},
            GreyRows{"uyyvyy_to_greyscale", "pxl_convertUYYVYYToGreyscale",
-                    pxl::bands::convertUYYVYYToGreyscale, lumaBytes411,
+                    pxl::bands::convertUYYVYYToGreyscale, PXL_FORMAT_UYYVYY,
                     "UYYVYY rows to greyscale: 2 * bytes // 3 pixels a row."},
            GreyRows{"uyv_to_greyscale", "pxl_convertUYVToGreyscale",
-                    pxl::bands::convertUYVToGreyscale, thirdBytes,
+                    pxl::bands::convertUYVToGreyscale, PXL_FORMAT_UYV,
                     "UYV rows to greyscale: bytes // 3 pixels a row."},
        }) {
     m.def(
         f.name,
         [f](py::object src, py::object out, const Integer& threadsArgument) {
-          return rowsToGrey(f.exportName, f.convertRows, f.pixels, src, out, threadsArgument);
+          return rowsToGrey(f.exportName, f.convertRows, f.format, src, out, threadsArgument);
         },
         "src"_a, py::kw_only(), "out"_a = py::none(), "threads"_a = 1,
         doc(f.summary, {kPackedRowsDoc, kRowsDoc, kThreadsDoc}).c_str());
@@ -481,7 +487,7 @@ PYBIND11_MODULE(_pxl, m) {
       "rgb24_to_greyscale",
       [](py::object src, const Triple& w, py::object out, const Integer& threadsArgument) {
         const Parallelism p = parallelism(threadCount(threadsArgument), false);
-        return greyscale("pxl_convertRGB24ToGreyscale", src, kRGB24Pixels, out, thirdBytes, false,
+        return greyscale("pxl_convertRGB24ToGreyscale", src, kRGB24Pixels, out, PXL_FORMAT_RGB24, false,
                          [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
                            return pxl::bands::convertRGB24ToGreyscale(
                                g.width, g.height, from, g.srcStride, w[0], w[1], w[2], to,
@@ -499,29 +505,28 @@ PYBIND11_MODULE(_pxl, m) {
     const char* name;
     const char* exportName;
     RowsToPlanes convertRows;
-    std::int64_t (*written)(std::int64_t);
-    std::int64_t (*minStride)(std::int64_t);
+    std::int32_t format;
     const SourceKind* kind;
     const char* summary;
   };
   for (const PlanarRows& f : {
-           PlanarRows{"uyvy_to_rgb", "pxl_convertUYVYToRGB", pxl::bands::convertUYVYToRGB, halfBytes,
-                      halfBytes, &kPackedRows, "UYVY rows to planar RGB: bytes // 2 pixels a row."},
+           PlanarRows{"uyvy_to_rgb", "pxl_convertUYVYToRGB", pxl::bands::convertUYVYToRGB,
+                      PXL_FORMAT_UYVY, &kPackedRows, "UYVY rows to planar RGB: bytes // 2 pixels a row."},
            PlanarRows{"uyyvyy_to_rgb", "pxl_convertUYYVYYToRGB", pxl::bands::convertUYYVYYToRGB,
-                      pixels411, lumaBytes411, &kPackedRows,
+                      PXL_FORMAT_UYYVYY, &kPackedRows,
                       "UYYVYY rows to planar RGB: 4 * (bytes // 6) pixels a row; the "
                       "library wants plane rows at least 2 * bytes // 3 apart, which "
                       "new arrays have (a view shows the written pixels)."},
-           PlanarRows{"uyv_to_rgb", "pxl_convertUYVToRGB", pxl::bands::convertUYVToRGB, thirdBytes,
-                      thirdBytes, &kPackedRows, "UYV rows to planar RGB: bytes // 3 pixels a row."},
+           PlanarRows{"uyv_to_rgb", "pxl_convertUYVToRGB", pxl::bands::convertUYVToRGB,
+                      PXL_FORMAT_UYV, &kPackedRows, "UYV rows to planar RGB: bytes // 3 pixels a row."},
            PlanarRows{"rgb24_to_rgb", "pxl_convertRGB24ToRGB", pxl::bands::convertRGB24ToRGB,
-                      thirdBytes, thirdBytes, &kRGB24Pixels,
+                      PXL_FORMAT_RGB24, &kRGB24Pixels,
                       "Interleaved RGB24 rows split into planes: bytes // 3 pixels a row."},
        }) {
     m.def(
         f.name,
         [f](py::object src, py::object out, py::object layout, const Integer& threadsArgument) {
-          return rowsToPlanes(f.exportName, f.convertRows, f.written, f.minStride, *f.kind,
+          return rowsToPlanes(f.exportName, f.convertRows, f.format, *f.kind,
                               src, out, layout, threadsArgument);
         },
         "src"_a, py::kw_only(), "out"_a = py::none(), "layout"_a = py::none(),
