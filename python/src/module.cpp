@@ -83,7 +83,7 @@ std::int64_t dstMinimum(std::int32_t format, std::int64_t width) {
   return pxl_dstMinimum(format, toInt32(width, "a row of"));
 }
 
-// Greyscale rows of `pixels(width)` bytes into out or a new array.
+// Greyscale rows of rowPixels(format, width) bytes into out or a new array.
 template <class Call>
 py::object greyscale(const char* exportName, py::object src, const SourceKind& kind,
                      py::object out, std::int32_t format, bool portable,
@@ -132,7 +132,8 @@ py::object rowsToPlanes(const char* exportName, RowsToPlanes convertRows,
   const Parallelism p = parallelism(threads, false);
   SourceRows rows = sourceRows(src, "src", kind);
   return planar(exportName, rows, out, layout, 3, planarRowPixels(format, rows.width),
-                dstMinimum(format, rows.width), false, [&](const Geometry& g, const PlanarOutput& o) {
+                dstMinimum(format, rows.width), false,
+                [&](const Geometry& g, const PlanarOutput& o) {
                   return convertRows(g.width, g.height, rows.data, g.srcStride,
                                      o.plane(0), o.plane(1), o.plane(2), g.dstStride, p);
                 });
@@ -487,7 +488,8 @@ PYBIND11_MODULE(_pxl, m) {
       "rgb24_to_greyscale",
       [](py::object src, const Triple& w, py::object out, const Integer& threadsArgument) {
         const Parallelism p = parallelism(threadCount(threadsArgument), false);
-        return greyscale("pxl_convertRGB24ToGreyscale", src, kRGB24Pixels, out, PXL_FORMAT_RGB24, false,
+        return greyscale("pxl_convertRGB24ToGreyscale", src, kRGB24Pixels, out,
+                         PXL_FORMAT_RGB24, false,
                          [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
                            return pxl::bands::convertRGB24ToGreyscale(
                                g.width, g.height, from, g.srcStride, w[0], w[1], w[2], to,
@@ -511,14 +513,16 @@ PYBIND11_MODULE(_pxl, m) {
   };
   for (const PlanarRows& f : {
            PlanarRows{"uyvy_to_rgb", "pxl_convertUYVYToRGB", pxl::bands::convertUYVYToRGB,
-                      PXL_FORMAT_UYVY, &kPackedRows, "UYVY rows to planar RGB: bytes // 2 pixels a row."},
+                      PXL_FORMAT_UYVY, &kPackedRows,
+                      "UYVY rows to planar RGB: bytes // 2 pixels a row."},
            PlanarRows{"uyyvyy_to_rgb", "pxl_convertUYYVYYToRGB", pxl::bands::convertUYYVYYToRGB,
                       PXL_FORMAT_UYYVYY, &kPackedRows,
                       "UYYVYY rows to planar RGB: 4 * (bytes // 6) pixels a row; the "
                       "library wants plane rows at least 2 * bytes // 3 apart, which "
                       "new arrays have (a view shows the written pixels)."},
            PlanarRows{"uyv_to_rgb", "pxl_convertUYVToRGB", pxl::bands::convertUYVToRGB,
-                      PXL_FORMAT_UYV, &kPackedRows, "UYV rows to planar RGB: bytes // 3 pixels a row."},
+                      PXL_FORMAT_UYV, &kPackedRows,
+                      "UYV rows to planar RGB: bytes // 3 pixels a row."},
            PlanarRows{"rgb24_to_rgb", "pxl_convertRGB24ToRGB", pxl::bands::convertRGB24ToRGB,
                       PXL_FORMAT_RGB24, &kRGB24Pixels,
                       "Interleaved RGB24 rows split into planes: bytes // 3 pixels a row."},
@@ -526,11 +530,12 @@ PYBIND11_MODULE(_pxl, m) {
     m.def(
         f.name,
         [f](py::object src, py::object out, py::object layout, const Integer& threadsArgument) {
-          return rowsToPlanes(f.exportName, f.convertRows, f.format, *f.kind,
-                              src, out, layout, threadsArgument);
+          return rowsToPlanes(f.exportName, f.convertRows, f.format, *f.kind, src, out,
+                              layout, threadsArgument);
         },
         "src"_a, py::kw_only(), "out"_a = py::none(), "layout"_a = py::none(),
-        "threads"_a = 1, doc(f.summary, {sourceDoc(*f.kind), kRowsDoc, kPlanarDoc, kThreadsDoc}).c_str());
+        "threads"_a = 1,
+        doc(f.summary, {sourceDoc(*f.kind), kRowsDoc, kPlanarDoc, kThreadsDoc}).c_str());
   }
 
   m.def("bayer_to_greyscale", &bayerToGreyscale, "src"_a, "pattern"_a = py::none(),
