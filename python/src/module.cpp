@@ -376,11 +376,12 @@ src: the uint8 mosaic, 2-D (rows, pixels) or 3-D (rows, pixels, 1) with
 each row one run of bytes; other channel counts are refused with
 ValueError.)";
 
-constexpr const char* kRowsDoc = R"( Any row stride, so slices and views
-convert in place without a copy. An array of no rows or of empty rows is
-passed on as it is, and the library's status for the zero height or width
-is raised (pxl.Error). Returns a new array, or writes into out= (shape
-checked, strides honoured) and returns it.)";
+constexpr const char* kRowsDoc = R"(
+Any row stride, so slices and views convert in place without a copy. An
+array of no rows or of empty rows is passed on as it is, and the library's
+status for the zero height or width is raised (pxl.Error). Returns a new
+array, or writes into out= (shape checked, strides honoured) and returns
+it.)";
 
 constexpr const char* kPlanarDoc = R"(
 
@@ -400,11 +401,12 @@ pattern: 'GRBG', 'RGGB', 'BGGR', 'GBRG' (any case) or the library's number
 numbers within 32 bits are the library's errBadPatternType, numbers beyond
 them a ValueError).)";
 
-constexpr const char* kUntypedDoc = R"( None calls the untyped export, whose pattern
-is the library's default.)";
+constexpr const char* kUntypedDoc = R"(
+None calls the untyped export, whose pattern is the library's default.)";
 
-constexpr const char* kPortableDoc = R"( portable=True runs the library's portable
-path for this call only (other threads are not affected).)";
+constexpr const char* kPortableDoc = R"(
+portable=True runs the library's portable path for this call only (other
+threads are not affected).)";
 
 constexpr const char* kThreadsDoc = R"(
 
