@@ -1,7 +1,7 @@
 // The Bayer exports: argument checks in their fixed order, the phase pair,
 // then the frame's dispatch between the accelerated and the portable path
 // under the export's own hook name. The untyped exports forward to their
-// typed twins with pattern type 0.
+// typed twins with pattern type 0 (GRBG).
 #include "bayer/model.h"
 #include "bayer/paths.h"
 #include "frame/checks.h"
@@ -9,6 +9,7 @@
 #include "frame/float_environment.h"
 #include "frame/runtime.h"
 #include "pxl/bayer.h"
+#include "pxl/geometry.h"
 
 namespace {
 
@@ -92,8 +93,9 @@ PXL_API uint32_t pxl_convertBayer8ToGreyscale(int32_t width, int32_t height, con
                                               int32_t srcStride, double redWeight,
                                               double greenWeight, double blueWeight,
                                               uint8_t* dst, int32_t dstStride) {
-  return pxl_convertBayer8ToGreyscaleTyped(width, height, src, srcStride, 0, redWeight,
-                                           greenWeight, blueWeight, dst, dstStride);
+  return pxl_convertBayer8ToGreyscaleTyped(width, height, src, srcStride,
+                                           PXL_BAYER_UNTYPED_PATTERN, redWeight, greenWeight,
+                                           blueWeight, dst, dstStride);
 }
 
 PXL_API uint32_t pxl_convertBayer8ToRGBTyped(int32_t width, int32_t height, const uint8_t* src,
@@ -112,8 +114,8 @@ PXL_API uint32_t pxl_convertBayer8ToRGBTyped(int32_t width, int32_t height, cons
 PXL_API uint32_t pxl_convertBayer8ToRGB(int32_t width, int32_t height, const uint8_t* src,
                                         int32_t srcStride, uint8_t* dstR, uint8_t* dstG,
                                         uint8_t* dstB, int32_t dstStride) {
-  return pxl_convertBayer8ToRGBTyped(width, height, src, srcStride, 0, dstR, dstG, dstB,
-                                     dstStride);
+  return pxl_convertBayer8ToRGBTyped(width, height, src, srcStride, PXL_BAYER_UNTYPED_PATTERN,
+                                     dstR, dstG, dstB, dstStride);
 }
 
 PXL_API uint32_t pxl_convertBayer8ToPacked16Typed(int32_t width, int32_t height,
