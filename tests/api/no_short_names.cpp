@@ -4,6 +4,7 @@
 #include "no_short_names.h"
 
 #include <pxl/bands.hpp>
+#include <pxl/thread_pool.hpp>
 #include <type_traits>
 
 static_assert(pxl::statusOk == PXL_STATUS_OK && pxl::errBadWidth == PXL_ERR_BAD_WIDTH &&
