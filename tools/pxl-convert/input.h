@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "buffer.h"
-#include "frame.h"
+#include "formats.h"
 
 namespace pxlconvert {
 

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "error.h"
+#include "pxl/pxl.h"
 
 namespace pxlconvert {
 namespace {
@@ -95,6 +98,23 @@ const std::vector<OptionRule>& optionRules() {
       {"--portable", false, [](Options& o, const std::string&) { o.portable = true; }},
   };
   return rules;
+}
+
+// The file the pxl exports were loaded from, with its links followed (so
+// its name carries the full version, libpxl.so.1.0.0); empty when they
+// are part of the program (a static build) or the system cannot say.
+std::string loadedLibraryFile() {
+  Dl_info info{};
+  const auto exportAddress = reinterpret_cast<void*>(&pxl_convertUYVYToGreyscale);
+  if (::dladdr(exportAddress, &info) == 0 || info.dli_fname == nullptr) return {};
+  char* resolved = ::realpath(info.dli_fname, nullptr);
+  if (resolved == nullptr) return {};
+  std::string file = resolved;
+  std::free(resolved);
+  char* self = ::realpath("/proc/self/exe", nullptr);
+  const bool inProgram = self != nullptr && file == self;
+  std::free(self);
+  return inProgram ? std::string() : file;
 }
 
 }  // namespace
@@ -196,6 +216,33 @@ Output files: an existing regular file is replaced only once the output is
 complete; a symbolic link is followed and the file it names replaced; a
 device or FIFO is written into, never replaced.
 )";
+}
+
+std::string versionText() {
+  std::string text = "pxl-convert " PXL_CONVERT_VERSION "\npxl " PXL_VERSION_STRING;
+  const std::string library = loadedLibraryFile();
+  text += library.empty() ? " (linked in)" : " (" + library + ")";
+  return text + "\n";
+}
+
+
+Settings settingsFrom(const Options& o) {
+  Settings settings;
+  if (o.weights) settings.weights = *o.weights;
+  if (o.gains) settings.gains = *o.gains;
+  if (o.chunkRows && *o.chunkRows < 2)
+    throw usageError("--chunk-rows must be at least 2, not " + std::to_string(*o.chunkRows));
+  if (o.arrivingRows && *o.arrivingRows < 1)
+    throw usageError("--arriving must be at least 1, not " + std::to_string(*o.arrivingRows));
+  settings.chunkRows = o.chunkRows.value_or(0);
+  settings.arrivingRows = o.arrivingRows.value_or(0);
+  if (o.threads && *o.threads < 0)
+    throw usageError("--threads must be at least 0, not " + std::to_string(*o.threads));
+  if (o.threads && (o.chunkRows || o.arrivingRows))
+    throw usageError(std::string("--threads does not apply to ") +
+                     (o.chunkRows ? "--chunk-rows" : "--arriving"));
+  settings.threads = static_cast<unsigned>(o.threads.value_or(1));
+  return settings;
 }
 
 }  // namespace pxlconvert

@@ -1,15 +1,18 @@
 #include "output_files.h"
 
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "error.h"
+#include "pictures.h"
 
 namespace pxlconvert {
 namespace {
@@ -161,6 +164,39 @@ void OutputFiles::commit() {
   for (Pending& p : pending_)
     if (p.stream != nullptr) std::fclose(p.stream);
   pending_.clear();
+}
+
+void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* pixels,
+              std::int32_t width, std::int32_t height, int channels) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+  // Pictures to look at, written often: speed matters more than size.
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  const png_int_32 rowStride = width * channels;
+  if (png_image_write_to_stdio(&image, stream, 0, pixels, rowStride, nullptr) == 0)
+    throw ToolError("cannot write PNG '" + target + "': " + image.message);
+}
+
+std::vector<WrittenPicture> writePngs(OutputFiles& files, const std::string& target, Output output,
+                                      const Buffer& out, const FrameGeometry& geometry) {
+  std::vector<WrittenPicture> written;
+  for (const Picture& picture : picturesOf(output, out, geometry.width, geometry.height)) {
+    const std::string file = fileNameWithSuffix(target, picture.suffix);
+    writePng(files.create(file), file, picture.pixels.data(), geometry.width, geometry.height,
+             picture.channels);
+    written.push_back({file, picture.content});
+  }
+  return written;
+}
+
+void writeRaw(OutputFiles& files, const std::string& target, const std::uint8_t* bytes,
+              std::size_t size) {
+  if (std::fwrite(bytes, 1, size, files.create(target)) != size)
+    throw ToolError(withSystemError("cannot write '" + target + "'", errno));
 }
 
 }  // namespace pxlconvert

@@ -1,18 +1,24 @@
-// Output files that appear complete or not at all. A regular file (new or
-// existing) is written under a temporary name in its directory and renamed
-// onto it by commit(); a symbolic link is followed to the file it names,
-// which is then replaced in the same way, so the link stays a link. An
-// existing target that is not a regular file (a device, a FIFO) is never
-// replaced: commit() writes into it directly, as does the target "-",
-// standard output. Until commit() every output is held in a temporary file,
-// so a run that fails before it writes nothing anywhere; if commit() itself
-// fails, none of the regular targets is left changed (and no temporary
-// file is left behind).
+// Writing what the tool produces, PNG pictures or raw bytes, into output
+// files that appear complete or not at all.
+//
+// A regular file (new or existing) is written under a temporary name in its
+// directory and renamed onto it by commit(); a symbolic link is followed to
+// the file it names, which is then replaced in the same way, so the link
+// stays a link. An existing target that is not a regular file (a device, a
+// FIFO) is never replaced: commit() writes into it directly, as does the
+// target "-", standard output. Until commit() every output is held in a
+// temporary file, so a run that fails before it writes nothing anywhere;
+// if commit() itself fails, none of the regular targets is left changed
+// (and no temporary file is left behind).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "formats.h"
 
 namespace pxlconvert {
 
@@ -50,5 +56,25 @@ class OutputFiles {
   void writeDirect(Pending& p);
   std::vector<Pending> pending_;
 };
+
+// Writes an 8-bit PNG image to `stream` through libpng: `channels` 1
+// (greyscale) or 3 (RGB), rows of width * channels bytes with no padding.
+// `target` names the file in error messages.
+void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* pixels,
+              std::int32_t width, std::int32_t height, int channels);
+
+struct WrittenPicture {
+  std::string file;
+  std::string content;  // what the picture shows
+};
+
+// One PNG per picture of the output (pictures.h): `target` for the main
+// picture, `target` with the picture's suffix for the others.
+std::vector<WrittenPicture> writePngs(OutputFiles& files, const std::string& target, Output output,
+                                      const Buffer& out, const FrameGeometry& geometry);
+
+// The bytes as they are.
+void writeRaw(OutputFiles& files, const std::string& target, const std::uint8_t* bytes,
+              std::size_t size);
 
 }  // namespace pxlconvert
