@@ -60,7 +60,8 @@ const char* meaningOf(std::uint32_t status) {
     case errNegativeWeight: return "a greyscale weight is negative or not a number";
     case errWeightSum: return "the three greyscale weights do not sum to 1 within 1e-6";
     case errBadPatternType: return "the Bayer pattern type is not 0 to 3";
-    case errIntensityWeightSum: return "the three intensity weights differ from 1 by more than 0.01";
+    case errIntensityWeightSum:
+      return "the three intensity weights differ from 1 by more than 0.01";
     case errRowNotReached: return "a partial-processing update checked a row not yet converted";
     case errNotAccelerated: return "an accelerated path declined the call";
     case static_cast<std::uint32_t>(RT_ERR_INVALID_ARGUMENT):
