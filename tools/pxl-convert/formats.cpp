@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "error.h"
 #include "pxl/pxl.h"
@@ -435,6 +436,15 @@ Buffer::Buffer(std::size_t size)
   std::memset(bytes_.get(), 0, size_);
 }
 
+void Buffer::resize(std::size_t size) {
+  auto* bytes = static_cast<std::uint8_t*>(std::realloc(bytes_.get(), size == 0 ? 1 : size));
+  if (bytes == nullptr) throw ToolError("out of memory for " + std::to_string(size) + " bytes");
+  (void)bytes_.release();
+  bytes_.reset(bytes);
+  if (size > size_) std::memset(bytes + size_, 0, size - size_);
+  size_ = size;
+}
+
 std::string FrameGeometry::describe() const {
   std::string text =
       std::to_string(width) + "x" + std::to_string(height) + " " + infoOf(format).name;
@@ -492,6 +502,19 @@ const Conversion* findConversion(Format format, Output output, Mode mode) {
   return nullptr;
 }
 
+std::string describeRun(Mode mode, const Settings& settings) {
+  switch (mode) {
+    case Mode::chunks: return "chunks of " + std::to_string(settings.chunkRows) + " rows";
+    case Mode::arriving:
+      return "partial processing, " + std::to_string(settings.arrivingRows) + " rows at a time";
+    case Mode::whole: break;
+  }
+  if (settings.threads == 1) return "one call";
+  const unsigned threads =
+      settings.threads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : settings.threads;
+  return "the band layer on " + std::to_string(threads) + " threads";
+}
+
 Buffer runConversion(const Conversion& conversion, const Frame& frame, const Settings& settings,
                      RunOptions options) {
   Buffer out(outputBytes(conversion.output, frame.geometry));
@@ -500,7 +523,8 @@ Buffer runConversion(const Conversion& conversion, const Frame& frame, const Set
   conversion.run(job);
   if (options.time) {
     const Timing timing = timeRuns([&] { conversion.run(job); });
-    const std::string label = std::string(conversion.exportName) + " (" +
+    const std::string label = std::string(conversion.exportName) + ", " +
+                              describeRun(conversion.mode, settings) + " (" +
                               frame.geometry.describe() +
                               (options.portable ? ", portable paths" : "") + ")";
     std::FILE* stream = options.timingToStandardError ? stderr : stdout;

@@ -91,6 +91,10 @@ class Buffer {
   const std::uint8_t* data() const noexcept { return bytes_.get(); }
   std::size_t size() const noexcept { return size_; }
 
+  // Makes the block `size` bytes long, keeping the bytes it holds up to
+  // the shorter length and zeroing any new ones.
+  void resize(std::size_t size);
+
  private:
   struct Free {
     void operator()(std::uint8_t* p) const noexcept { std::free(p); }
@@ -146,8 +150,17 @@ struct Settings {
   // this thread, 0 one thread per hardware thread.
   unsigned threads = 1;
 
-  pxl::bands::Parallelism parallelism() const { return pxl::bands::Parallelism(threads); }
+  // How a whole-frame runner calls the band layer: one band (one call of
+  // the export) for one thread.
+  pxl::bands::Parallelism parallelism() const {
+    return threads == 1 ? pxl::bands::Parallelism(1, 1) : pxl::bands::Parallelism(threads);
+  }
 };
+
+// What runs a conversion in `mode` with `settings`, for --time: "one call",
+// "the band layer on 8 threads", "chunks of 45 rows", "partial processing,
+// 16 rows at a time".
+std::string describeRun(Mode mode, const Settings& settings);
 
 // One run of a conversion. `out` receives the library's output for the
 // whole frame with no row padding: planes one after another, each of
@@ -205,8 +218,9 @@ struct RunOptions {
 // at Job) and returns it. With `portable`, the accelerated paths are vetoed
 // for the run through the support runtime's optimisation-inhibit hook.
 // With `time`, runs it again at least 5 times and until 0.2 s have passed
-// (at most 1000 times) and prints "<export> (<frame>): median 1.234 ms of
-// 15 runs, 746.9 MP/s" on standard output (or error). A failed call throws
+// (at most 1000 times) and prints "<export>, <what ran> (<frame>): median
+// 1.234 ms of 15 runs, 746.9 MP/s" on standard output (or error), <what
+// ran> as describeRun gives it. A failed call throws
 // "<export> failed with <status name> (0x...): <meaning>".
 Buffer runConversion(const Conversion& conversion, const Frame& frame, const Settings& settings,
                      RunOptions options);

@@ -68,6 +68,23 @@ FrameGeometry geometryFrom(const Options& o, Format format) {
                        o.stride, o.pattern.value_or(0));
 }
 
+// The files the command line reads and writes, for refuseSharedFiles.
+std::vector<NamedFile> filesNamed(const Options& o, Output output) {
+  std::vector<NamedFile> files;
+  const auto quoted = [](const std::string& name) { return "'" + name + "'"; };
+  if (o.in) files.push_back({"--in " + quoted(*o.in), *o.in, true});
+  if (o.out && o.raw) files.push_back({"--out " + quoted(*o.out), *o.out});
+  if (o.out && !o.raw)
+    for (const std::string& suffix : pictureSuffixes(output)) {
+      const std::string file = fileNameWithSuffix(*o.out, suffix);
+      files.push_back({suffix.empty() ? "--out " + quoted(file)
+                                      : "--out's picture " + quoted(file),
+                       file});
+    }
+  if (o.saveInput) files.push_back({"--save-input " + quoted(*o.saveInput), *o.saveInput});
+  return files;
+}
+
 void runCommandLineConversion(const Options& o) {
   if (!o.format) throw usageError("--format is needed (" + formatNameList() + "; see --help)");
   const Conversion& conversion = chooseConversion(o, *o.format);
@@ -83,6 +100,7 @@ void runCommandLineConversion(const Options& o) {
   if (!o.out && !o.time && !o.saveInput)
     throw usageError("nothing to do: give --out FILE, --time or --save-input FILE");
   const FrameGeometry geometry = geometryFrom(o, *o.format);
+  refuseSharedFiles(filesNamed(o, conversion.output));
 
   const Buffer frameBytes = o.in
                                 ? readFrame(*o.in, geometry)

@@ -3,10 +3,11 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <set>
 #include <limits>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -34,11 +35,20 @@ std::array<double, 3> parseTriple(std::string_view option, const std::string& te
     char* end = nullptr;
     values[i] = std::strtod(p, &end);
     const char expected = i + 1 < values.size() ? ',' : '\0';
-    if (end == p || *end != expected)
-      throw usageError(std::string(option) + " needs three numbers R,G,B, not '" + text + "'");
+    // Weights and gains are finite by their meaning; strtod would also take
+    // "nan" and "inf".
+    if (end == p || *end != expected || !std::isfinite(values[i]))
+      throw usageError(std::string(option) + " needs three finite numbers R,G,B, not '" + text +
+                       "'");
     p = end + 1;
   }
   return values;
+}
+
+// A file name: never empty (an empty name opens nothing).
+std::string parseFileName(std::string_view option, const std::string& text) {
+  if (text.empty()) throw usageError(std::string(option) + " needs a file name, not ''");
+  return text;
 }
 
 template <typename T>
@@ -61,10 +71,14 @@ const std::vector<OptionRule>& optionRules() {
   static const std::vector<OptionRule> rules{
       {"--help", false, [](Options& o, const std::string&) { o.help = true; }},
       {"--version", false, [](Options& o, const std::string&) { o.version = true; }},
-      {"--in", true, [](Options& o, const std::string& v) { o.in = v; }},
-      {"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
-      {"--save-input", true, [](Options& o, const std::string& v) { o.saveInput = v; }},
-      {"--demo", true, [](Options& o, const std::string& v) { o.demoDir = v; }},
+      {"--in", true,
+       [](Options& o, const std::string& v) { o.in = parseFileName("--in", v); }},
+      {"--out", true,
+       [](Options& o, const std::string& v) { o.out = parseFileName("--out", v); }},
+      {"--save-input", true,
+       [](Options& o, const std::string& v) { o.saveInput = parseFileName("--save-input", v); }},
+      {"--demo", true,
+       [](Options& o, const std::string& v) { o.demoDir = parseFileName("--demo", v); }},
       {"--format", true,
        [](Options& o, const std::string& v) {
          o.format = parseName("--format", v, formatNamed(v), formatNameList());
@@ -163,8 +177,9 @@ converts a built-in scene (colour bars, a grey ramp and a zone plate), so
 every conversion can be tried with no file at hand.
 
 Input
-  --in FILE         raw frame to read; '-' reads standard input (exactly one
-                    frame is read, so frames can follow each other in a pipe)
+  --in FILE         raw frame to read: a file must hold exactly one frame;
+                    '-' reads standard input (exactly one frame is read, so
+                    frames can follow each other in a pipe)
   --format FORMAT   uyvy (U Y0 V Y1), uyyvyy (U Y0 Y1 V Y2 Y3), uyv (U Y V),
                     rgb24 (R G B) or bayer (8-bit mosaic)
   --width N         pixels per row; a multiple of 2 for uyvy, of 4 for uyyvyy
@@ -200,7 +215,9 @@ Conversion
                     --arriving
   --portable        veto the accelerated paths for this run
   --time            print the median time of several runs of the conversion
-                    and its throughput in megapixels per second
+                    and its throughput in megapixels per second, naming the
+                    export and how it ran (one call, the band layer on N
+                    threads, chunks, partial processing)
 
 Other
   --demo DIR        convert the scene through every export into DIR: one PNG
@@ -210,7 +227,9 @@ Other
 
 Exit status: 0 done, 1 the conversion, input or output failed, 2 the command
 line is wrong. Errors are one line on standard error; no output file is left
-behind by a failed run. An option may be given once.
+behind by a failed run. An option may be given once. An output that is the
+input, or another output, by any name (a link, another path, a redirected
+standard input or output) is refused before anything is read or written.
 
 Output files: an existing regular file is replaced only once the output is
 complete; a symbolic link is followed and the file it names replaced; a

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "error.h"
@@ -73,7 +74,48 @@ bool copyStream(std::FILE* from, int fd) {
   return true;
 }
 
+// What makes two names one file: device and inode for an existing regular
+// file or FIFO, the normal absolute path (links followed) for a file not
+// yet there; nothing for a device, a terminal or a name that cannot be
+// resolved.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;  // empty when known by device and inode
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const NamedFile& file) {
+  struct stat info;
+  const bool exists = file.name == kStandardOutput
+                          ? ::fstat(file.input ? STDIN_FILENO : STDOUT_FILENO, &info) == 0
+                          : ::stat(file.name.c_str(), &info) == 0;
+  if (exists) {
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino, {}};
+  }
+  if (file.name == kStandardOutput) return std::nullopt;
+  try {
+    std::error_code error;
+    const std::filesystem::path path =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(followLinks(file.name)), error);
+    if (error) return std::nullopt;
+    return FileIdentity{0, 0, path.string()};
+  } catch (const ToolError&) {
+    return std::nullopt;  // a link loop: creating the output reports it
+  }
+}
+
 }  // namespace
+
+void refuseSharedFiles(const std::vector<NamedFile>& files) {
+  std::vector<std::optional<FileIdentity>> identities;
+  for (const NamedFile& file : files) identities.push_back(identityOf(file));
+  for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (identities[i] && identities[i] == identities[j])
+        throw usageError(files[j].label + " and " + files[i].label + " name the same file");
+}
 
 OutputFiles::~OutputFiles() {
   for (Pending& p : pending_) {

@@ -57,6 +57,22 @@ class OutputFiles {
   std::vector<Pending> pending_;
 };
 
+// A file the command line names, for refuseSharedFiles.
+struct NamedFile {
+  std::string label;  // "--out 'o.png'", for the message
+  std::string name;   // a path, or "-" for standard input or output
+  bool input = false;  // "-" stands for standard input rather than output
+};
+
+// Throws a usage error "<one> and <other> name the same file" when two of
+// `files` are one file, so that no output overwrites the input or another
+// output: an existing regular file or FIFO is the same file when its device
+// and inode are (a hard link, a symbolic link to it, another spelling of
+// its path, or standard input or output redirected to it); a file not yet
+// there, when its path with its links followed is. Devices and terminals
+// are not compared: they hold no data an output could lose.
+void refuseSharedFiles(const std::vector<NamedFile>& files);
+
 // Writes an 8-bit PNG image to `stream` through libpng: `channels` 1
 // (greyscale) or 3 (RGB), rows of width * channels bytes with no padding.
 // `target` names the file in error messages.

@@ -81,6 +81,9 @@ int bayerSiteChannel(std::int32_t patternType, std::int64_t row, std::int64_t co
 }
 
 // ---- The library's outputs as pictures --------------------------------
+
+// The rgbi intensity plane's picture: "name-intensity.png".
+constexpr const char* kIntensitySuffix = "-intensity";
 Picture rgbPicture(std::size_t pixels, std::string content, auto&& colourOf) {
   Picture p{"", 3, std::vector<std::uint8_t>(3 * pixels), std::move(content)};
   for (std::size_t i = 0; i < pixels; ++i) {
@@ -190,13 +193,18 @@ std::vector<Picture> picturesOf(Output output, const Buffer& out, std::int32_t w
       })};
     case Output::rgbi: {
       std::vector<Picture> pictures{planes("the white-balanced red, green and blue planes")};
-      pictures.push_back(Picture{"-intensity", 1,
+      pictures.push_back(Picture{kIntensitySuffix, 1,
                                  std::vector<std::uint8_t>(bytes + 3 * n, bytes + 4 * n),
                                  "the intensity plane"});
       return pictures;
     }
   }
   return {};
+}
+
+std::vector<std::string> pictureSuffixes(Output output) {
+  if (output == Output::rgbi) return {"", kIntensitySuffix};
+  return {""};
 }
 
 std::string fileNameWithSuffix(const std::string& name, const std::string& suffix) {

@@ -82,6 +82,10 @@ struct Picture {
   std::string content;
 };
 
+// The suffixes of the pictures of `output`, in the order picturesOf gives
+// them: "" alone, or "" and "-intensity" for rgbi.
+std::vector<std::string> pictureSuffixes(Output output);
+
 // `out` holds the library's output for a width x height frame with no row
 // padding (planes one after another, pels in their packed layout):
 //   grey    one greyscale picture;
