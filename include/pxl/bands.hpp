@@ -29,7 +29,8 @@
 //     border row of the frame, and the chunk's rows are copied into place.
 //     Every call has at least three rows (four for packed pels), taking
 //     more rows around the chunk where it is shorter. A call that starts on
-//     an odd row is given the pattern type of that row (type ^ 2).
+//     an odd row is given the pattern type of that row (type ^ 2,
+//     pxl_patternTypeOfRow of pxl/geometry.h).
 //   - Path choice. The greyscale and planar paths agree byte for byte; the
 //     packed paths round one mean differently, and the accelerated one takes
 //     only calls of at least four rows. Every packed call of the layer has at
@@ -141,6 +142,7 @@
 #  define PXL_BANDS_X86_64 0
 #endif
 
+#include "pxl/geometry.h"
 #include "pxl/pxl.h"
 #include "pxl/pxlrt.h"
 
@@ -289,23 +291,6 @@ std::uint32_t forEachBand(const Parallelism& p, std::int32_t count, const Band& 
   return statusOk;
 }
 
-// The pattern type of a frame's row `row`: odd rows swap the row classes.
-inline std::int32_t patternOfRow(std::int32_t patternType, std::int32_t row) {
-  return patternType ^ ((row & 1) << 1);
-}
-
-// Geometry checks of every conversion, in the exports' order; the
-// destination minimum is the family's.
-inline std::uint32_t checkGeometry(std::int32_t width, std::int32_t height,
-                                   std::int32_t srcStride, std::int32_t dstStride,
-                                   std::int64_t dstMinimum) {
-  if (width < 1) return errBadWidth;
-  if (height < 1) return errBadHeight;
-  if (srcStride < width) return errBadStride;
-  if (dstStride < dstMinimum) return errBadStride;
-  return statusOk;
-}
-
 // Where a conversion writes: up to four planes (one for greyscale and
 // packed pels) of pels `pelBytes` wide, rows `stride` pels apart.
 struct Target {
@@ -451,10 +436,14 @@ template <typename Convert>
 std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uint8_t* src,
                          std::int32_t srcStride, std::int32_t patternType, const Target& dst,
                          bool packed, const Convert& convert, const Parallelism& p) {
-  const std::int32_t count = bandCount(p, height, packed ? 4 : 1);
+  // A packed band of fewer rows than the accelerated path takes would take
+  // the other path, whose pels differ.
+  const std::int32_t count =
+      bandCount(p, height, packed ? pxl_bayerAcceleratedMinHeight(PXL_BAYER_PACKED) : 1);
   if (count == 1) return convert(width, height, src, srcStride, patternType, dst);
 
-  if (const std::uint32_t s = checkGeometry(width, height, srcStride, dst.stride, width))
+  if (const std::uint32_t s =
+          pxl_checkFormatGeometry(PXL_FORMAT_BAYER8, width, height, srcStride, dst.stride))
     return s;
   {
     // The family's checks, by the export itself on one pel.
@@ -463,7 +452,8 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
     if (const std::uint32_t s = convert(1, 1, src, 1, patternType, probe)) return s;
   }
 
-  const std::int32_t leastRows = std::min(height, packed ? 4 : 3);
+  const std::int32_t leastRows =
+      std::min(height, packed ? pxl_bayerAcceleratedMinHeight(PXL_BAYER_PACKED) : 3);
   const std::int64_t rowBytes = static_cast<std::int64_t>(width) * dst.pelBytes;
   const std::int32_t chunk = chunkRows(rowBytes * dst.planes);
   const std::int32_t callRows = std::max(chunk + 2, leastRows);
@@ -507,7 +497,7 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
           ++bottom;
       }
       status = convert(width, bottom - top, rowOf(top), srcStride,
-                       patternOfRow(patternType, top), made);
+                       pxl_patternTypeOfRow(patternType, top), made);
       if (status != statusOk) break;
       for (std::int32_t r = a; r < b; ++r) {
         const Target into = dst.rowsFrom(r);
@@ -525,12 +515,13 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
 // Rows that convert independently (YUV and RGB24): each band is one call.
 // convert(rows, src, target) converts `rows` rows from src into target.
 template <typename Convert>
-std::uint32_t rowBands(std::int32_t width, std::int32_t height, const std::uint8_t* src,
-                       std::int32_t srcStride, const Target& dst, std::int64_t dstMinimum,
+std::uint32_t rowBands(std::int32_t format, std::int32_t width, std::int32_t height,
+                       const std::uint8_t* src, std::int32_t srcStride, const Target& dst,
                        const Convert& convert, const Parallelism& p) {
   const std::int32_t count = bandCount(p, height, 1);
   if (count == 1) return convert(height, src, dst);
-  if (const std::uint32_t s = checkGeometry(width, height, srcStride, dst.stride, dstMinimum))
+  if (const std::uint32_t s =
+          pxl_checkFormatGeometry(format, width, height, srcStride, dst.stride))
     return s;
   return forEachBand(p, count, [&](std::int32_t k) {
     const std::int32_t first = bandStart(height, k, count);
@@ -556,32 +547,25 @@ using ToPlanes = std::uint32_t (*)(std::int32_t, std::int32_t, const std::uint8_
                                    std::int32_t, std::uint8_t*, std::uint8_t*, std::uint8_t*,
                                    std::int32_t);
 
-// Pixels per greyscale row, the destination minimum of each format.
-inline std::int64_t uyvyPixels(std::int32_t width) { return width / 2; }
-inline std::int64_t uyyvyyPixels(std::int32_t width) {
-  return 2 * static_cast<std::int64_t>(width) / 3;
-}
-inline std::int64_t threeBytePixels(std::int32_t width) { return width / 3; }
-
-inline std::uint32_t greyBands(ToGrey export_, std::int64_t dstMinimum, std::int32_t width,
+inline std::uint32_t greyBands(ToGrey export_, std::int32_t format, std::int32_t width,
                                std::int32_t height, const std::uint8_t* src,
                                std::int32_t srcStride, std::uint8_t* dst,
                                std::int32_t dstStride, const Parallelism& p) {
-  return rowBands(width, height, src, srcStride,
-                  bytePlanes(dst, nullptr, nullptr, nullptr, 1, dstStride), dstMinimum,
+  return rowBands(format, width, height, src, srcStride,
+                  bytePlanes(dst, nullptr, nullptr, nullptr, 1, dstStride),
                   [&](std::int32_t rows, const std::uint8_t* s, const Target& t) {
                     return export_(width, rows, s, srcStride, t.plane[0], t.stride);
                   },
                   p);
 }
 
-inline std::uint32_t planeBands(ToPlanes export_, std::int64_t dstMinimum, std::int32_t width,
+inline std::uint32_t planeBands(ToPlanes export_, std::int32_t format, std::int32_t width,
                                 std::int32_t height, const std::uint8_t* src,
                                 std::int32_t srcStride, std::uint8_t* dstR, std::uint8_t* dstG,
                                 std::uint8_t* dstB, std::int32_t dstStride,
                                 const Parallelism& p) {
-  return rowBands(width, height, src, srcStride,
-                  bytePlanes(dstR, dstG, dstB, nullptr, 3, dstStride), dstMinimum,
+  return rowBands(format, width, height, src, srcStride,
+                  bytePlanes(dstR, dstG, dstB, nullptr, 3, dstStride),
                   [&](std::int32_t rows, const std::uint8_t* s, const Target& t) {
                     return export_(width, rows, s, srcStride, t.plane[0], t.plane[1],
                                    t.plane[2], t.stride);
@@ -594,7 +578,7 @@ inline std::uint32_t convertUYVYToGreyscale(std::int32_t width, std::int32_t hei
                                             const std::uint8_t* src, std::int32_t srcStride,
                                             std::uint8_t* dst, std::int32_t dstStride,
                                             const Parallelism& parallelism = {}) {
-  return detail::greyBands(pxl_convertUYVYToGreyscale, detail::uyvyPixels(width), width,
+  return detail::greyBands(pxl_convertUYVYToGreyscale, PXL_FORMAT_UYVY, width,
                            height, src, srcStride, dst, dstStride, parallelism);
 }
 
@@ -602,7 +586,7 @@ inline std::uint32_t convertUYYVYYToGreyscale(std::int32_t width, std::int32_t h
                                               const std::uint8_t* src, std::int32_t srcStride,
                                               std::uint8_t* dst, std::int32_t dstStride,
                                               const Parallelism& parallelism = {}) {
-  return detail::greyBands(pxl_convertUYYVYYToGreyscale, detail::uyyvyyPixels(width), width,
+  return detail::greyBands(pxl_convertUYYVYYToGreyscale, PXL_FORMAT_UYYVYY, width,
                            height, src, srcStride, dst, dstStride, parallelism);
 }
 
@@ -610,7 +594,7 @@ inline std::uint32_t convertUYVToGreyscale(std::int32_t width, std::int32_t heig
                                            const std::uint8_t* src, std::int32_t srcStride,
                                            std::uint8_t* dst, std::int32_t dstStride,
                                            const Parallelism& parallelism = {}) {
-  return detail::greyBands(pxl_convertUYVToGreyscale, detail::threeBytePixels(width), width,
+  return detail::greyBands(pxl_convertUYVToGreyscale, PXL_FORMAT_UYV, width,
                            height, src, srcStride, dst, dstStride, parallelism);
 }
 
@@ -621,9 +605,8 @@ inline std::uint32_t convertRGB24ToGreyscale(std::int32_t width, std::int32_t he
                                              std::int32_t dstStride,
                                              const Parallelism& parallelism = {}) {
   return detail::rowBands(
-      width, height, src, srcStride,
+      PXL_FORMAT_RGB24, width, height, src, srcStride,
       detail::bytePlanes(dst, nullptr, nullptr, nullptr, 1, dstStride),
-      detail::threeBytePixels(width),
       [&](std::int32_t rows, const std::uint8_t* s, const detail::Target& t) {
         return pxl_convertRGB24ToGreyscale(width, rows, s, srcStride, redWeight, greenWeight,
                                            blueWeight, t.plane[0], t.stride);
@@ -633,13 +616,14 @@ inline std::uint32_t convertRGB24ToGreyscale(std::int32_t width, std::int32_t he
 
 // ---- YUV and RGB24 to planar RGB (pxl/yuv.h) ------------------------------
 
-// The UYYVYY destination minimum is floor(2 * width / 3), as the export's.
+// Destination minimums are pxl_dstMinimum's (pxl/geometry.h), as the
+// exports'.
 inline std::uint32_t convertUYVYToRGB(std::int32_t width, std::int32_t height,
                                       const std::uint8_t* src, std::int32_t srcStride,
                                       std::uint8_t* dstR, std::uint8_t* dstG,
                                       std::uint8_t* dstB, std::int32_t dstStride,
                                       const Parallelism& parallelism = {}) {
-  return detail::planeBands(pxl_convertUYVYToRGB, detail::uyvyPixels(width), width, height,
+  return detail::planeBands(pxl_convertUYVYToRGB, PXL_FORMAT_UYVY, width, height,
                             src, srcStride, dstR, dstG, dstB, dstStride, parallelism);
 }
 
@@ -648,7 +632,7 @@ inline std::uint32_t convertUYYVYYToRGB(std::int32_t width, std::int32_t height,
                                         std::uint8_t* dstR, std::uint8_t* dstG,
                                         std::uint8_t* dstB, std::int32_t dstStride,
                                         const Parallelism& parallelism = {}) {
-  return detail::planeBands(pxl_convertUYYVYYToRGB, detail::uyyvyyPixels(width), width, height,
+  return detail::planeBands(pxl_convertUYYVYYToRGB, PXL_FORMAT_UYYVYY, width, height,
                             src, srcStride, dstR, dstG, dstB, dstStride, parallelism);
 }
 
@@ -657,7 +641,7 @@ inline std::uint32_t convertUYVToRGB(std::int32_t width, std::int32_t height,
                                      std::uint8_t* dstR, std::uint8_t* dstG, std::uint8_t* dstB,
                                      std::int32_t dstStride,
                                      const Parallelism& parallelism = {}) {
-  return detail::planeBands(pxl_convertUYVToRGB, detail::threeBytePixels(width), width, height,
+  return detail::planeBands(pxl_convertUYVToRGB, PXL_FORMAT_UYV, width, height,
                             src, srcStride, dstR, dstG, dstB, dstStride, parallelism);
 }
 
@@ -666,7 +650,7 @@ inline std::uint32_t convertRGB24ToRGB(std::int32_t width, std::int32_t height,
                                        std::uint8_t* dstR, std::uint8_t* dstG,
                                        std::uint8_t* dstB, std::int32_t dstStride,
                                        const Parallelism& parallelism = {}) {
-  return detail::planeBands(pxl_convertRGB24ToRGB, detail::threeBytePixels(width), width,
+  return detail::planeBands(pxl_convertRGB24ToRGB, PXL_FORMAT_RGB24, width,
                             height, src, srcStride, dstR, dstG, dstB, dstStride, parallelism);
 }
 
@@ -694,8 +678,9 @@ inline std::uint32_t convertBayer8ToGreyscale(std::int32_t width, std::int32_t h
                                               double blueWeight, std::uint8_t* dst,
                                               std::int32_t dstStride,
                                               const Parallelism& parallelism = {}) {
-  return convertBayer8ToGreyscaleTyped(width, height, src, srcStride, 0, redWeight, greenWeight,
-                                       blueWeight, dst, dstStride, parallelism);
+  return convertBayer8ToGreyscaleTyped(width, height, src, srcStride, PXL_BAYER_UNTYPED_PATTERN,
+                                       redWeight, greenWeight, blueWeight, dst, dstStride,
+                                       parallelism);
 }
 
 inline std::uint32_t convertBayer8ToRGBTyped(std::int32_t width, std::int32_t height,
@@ -721,8 +706,8 @@ inline std::uint32_t convertBayer8ToRGB(std::int32_t width, std::int32_t height,
                                         std::uint8_t* dstR, std::uint8_t* dstG,
                                         std::uint8_t* dstB, std::int32_t dstStride,
                                         const Parallelism& parallelism = {}) {
-  return convertBayer8ToRGBTyped(width, height, src, srcStride, 0, dstR, dstG, dstB, dstStride,
-                                 parallelism);
+  return convertBayer8ToRGBTyped(width, height, src, srcStride, PXL_BAYER_UNTYPED_PATTERN, dstR,
+                                 dstG, dstB, dstStride, parallelism);
 }
 
 // dstStride counts pels, as for the export.
@@ -776,7 +761,8 @@ inline std::uint32_t convertBayer8ToWhiteBalancedRGBITyped(
     return pxl_convertBayer8ToWhiteBalancedRGBITyped(
         width, height, src, srcStride, patternType, redGain, greenGain, blueGain, redWeight,
         greenWeight, blueWeight, dstR, dstG, dstB, dstI, dstStride);
-  if (const std::uint32_t s = detail::checkGeometry(width, height, srcStride, dstStride, width))
+  if (const std::uint32_t s =
+          pxl_checkFormatGeometry(PXL_FORMAT_BAYER8, width, height, srcStride, dstStride))
     return s;
   {
     alignas(8) std::uint8_t one[4] = {};
@@ -793,7 +779,8 @@ inline std::uint32_t convertBayer8ToWhiteBalancedRGBITyped(
     const detail::Target t = dst.rowsFrom(first);
     return pxl_convertBayer8ToWhiteBalancedRGBITypedChunk(
         width, end - first, rowOf(first), first > 0 ? rowOf(first - 1) : nullptr,
-        end < height ? rowOf(end) : nullptr, srcStride, detail::patternOfRow(patternType, first),
+        end < height ? rowOf(end) : nullptr, srcStride,
+        pxl_patternTypeOfRow(patternType, first),
         redGain, greenGain, blueGain, redWeight, greenWeight, blueWeight, t.plane[0], t.plane[1],
         t.plane[2], t.plane[3], dstStride);
   });
@@ -805,7 +792,8 @@ inline std::uint32_t convertBayer8ToWhiteBalancedRGBI(
     double redGain, double greenGain, double blueGain, double redWeight, double greenWeight,
     double blueWeight, std::uint8_t* dstR, std::uint8_t* dstG, std::uint8_t* dstB,
     std::uint8_t* dstI, std::int32_t dstStride, const Parallelism& parallelism = {}) {
-  return convertBayer8ToWhiteBalancedRGBITyped(width, height, src, srcStride, 3, redGain,
+  return convertBayer8ToWhiteBalancedRGBITyped(width, height, src, srcStride,
+                                               PXL_WHITEBALANCE_UNTYPED_PATTERN, redGain,
                                                greenGain, blueGain, redWeight, greenWeight,
                                                blueWeight, dstR, dstG, dstB, dstI, dstStride,
                                                parallelism);
