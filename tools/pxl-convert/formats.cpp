@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "error.h"
+#include "pxl/geometry.h"
 #include "pxl/pxl.h"
 #include "pxl/pxlrt.h"
 
@@ -17,11 +18,11 @@ namespace {
 // ---- Formats, outputs and pattern names -------------------------------
 
 constexpr std::array<FormatInfo, 5> kFormats{{
-    {Format::uyvy, "uyvy", "UYVY 4:2:2 (U Y0 V Y1)", 2, 4, "UYVY"},
-    {Format::uyyvyy, "uyyvyy", "UYYVYY 4:1:1 (U Y0 Y1 V Y2 Y3)", 4, 6, "UYYVYY"},
-    {Format::uyv, "uyv", "UYV 4:4:4 (U Y V)", 1, 3, "UYV"},
-    {Format::rgb24, "rgb24", "interleaved 24-bit RGB (R G B)", 1, 3, "RGB"},
-    {Format::bayer, "bayer", "8-bit Bayer mosaic", 1, 1, ""},
+    {Format::uyvy, "uyvy", "UYVY 4:2:2 (U Y0 V Y1)", PXL_FORMAT_UYVY, 2, "UYVY"},
+    {Format::uyyvyy, "uyyvyy", "UYYVYY 4:1:1 (U Y0 Y1 V Y2 Y3)", PXL_FORMAT_UYYVYY, 4, "UYYVYY"},
+    {Format::uyv, "uyv", "UYV 4:4:4 (U Y V)", PXL_FORMAT_UYV, 1, "UYV"},
+    {Format::rgb24, "rgb24", "interleaved 24-bit RGB (R G B)", PXL_FORMAT_RGB24, 1, "RGB"},
+    {Format::bayer, "bayer", "8-bit Bayer mosaic", PXL_FORMAT_BAYER8, 1, ""},
 }};
 
 constexpr std::array<OutputInfo, 5> kOutputs{{
@@ -172,9 +173,6 @@ void bayerPacked(const Job& job) {
 // call, by chunks of rows, and through partial processing while the frame
 // arrives. The three ways give the same planes.
 
-// Pattern type the untyped exports of this family pass on.
-constexpr std::int32_t kUntypedWhiteBalancedType = 3;
-
 template <bool typed>
 void whiteBalancedWhole(const Job& job) {
   const FrameGeometry& g = job.frame.geometry;
@@ -220,7 +218,7 @@ void whiteBalancedByChunks(const Job& job) {
     std::uint32_t status;
     if constexpr (typed)
       status = pxl_convertBayer8ToWhiteBalancedRGBITypedChunk(
-          g.width, n, src, above, below, g.stride, patternFromRow(g.patternType, top), k[0], k[1],
+          g.width, n, src, above, below, g.stride, pxl_patternTypeOfRow(g.patternType, top), k[0], k[1],
           k[2], w[0], w[1], w[2], r, gr, b, i, g.width);
     else
       status = pxl_convertBayer8ToWhiteBalancedRGBIChunk(g.width, n, src, above, below, g.stride,
@@ -263,15 +261,14 @@ void whiteBalancedWhileArriving(const Job& job) {
 // ---- The table --------------------------------------------------------
 //
 // Every export of the library, once: the untyped Bayer exports share their
-// signatures with the YUV family's and pass pattern type 0; the untyped
-// white-balanced ones pass 3. Partial processing is one row for its init
-// and update exports together.
+// signatures with the YUV family's. Partial processing is one row for its
+// init and update exports together.
 
 using F = Format;
 using O = Output;
 using M = Mode;
-constexpr std::int32_t kUntypedBayerType = 0;
-constexpr std::int32_t kWb = kUntypedWhiteBalancedType;
+constexpr std::int32_t kUntypedBayerType = PXL_BAYER_UNTYPED_PATTERN;
+constexpr std::int32_t kWb = PXL_WHITEBALANCE_UNTYPED_PATTERN;
 
 constexpr std::array<Conversion, 20> kConversions{{
     // format   output     mode      pattern  weights gains  export, runner
@@ -461,8 +458,7 @@ FrameGeometry describeFrame(Format format, std::int32_t width, std::int32_t heig
     throw usageError("--width " + std::to_string(width) + " is not a multiple of " +
                      std::to_string(info.groupPixels) + " pixels, as " + info.name +
                      " rows are made of groups of " + std::to_string(info.groupPixels) + " pixels");
-  const std::int64_t rowBytes =
-      static_cast<std::int64_t>(width) / info.groupPixels * info.groupBytes;
+  const std::int64_t rowBytes = pxl_rowBytes(info.libraryFormat, width);
   if (rowBytes > kMaxBytes)
     throw usageError("--width " + std::to_string(width) + " gives rows of " +
                      std::to_string(rowBytes) + " bytes, more than " + std::to_string(kMaxBytes));

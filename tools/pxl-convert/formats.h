@@ -28,11 +28,10 @@ struct FormatInfo {
   Format format;
   const char* name;
   const char* description;
-  // A row is made of groups: `groupPixels` pixels in `groupBytes` bytes. The
-  // tool takes whole groups only, so a row of `width` pixels has
-  // width / groupPixels * groupBytes bytes.
+  std::int32_t libraryFormat;  // PXL_FORMAT_*, for the row rules of pxl/geometry.h
+  // A row is made of groups of `groupPixels` pixels; the tool takes whole
+  // groups only. A row's bytes are the library's (pxl_rowBytes).
   std::int32_t groupPixels;
-  std::int32_t groupBytes;
   // The bytes of a group in memory order, one letter each: Y a pixel's luma
   // (pixels in order), U and V the group's chroma; R G B for rgb24. Empty
   // for Bayer.
@@ -60,12 +59,6 @@ std::optional<Output> outputNamed(std::string_view name);
 inline constexpr std::int32_t kPatternTypes = 4;
 const char* patternName(std::int32_t patternType);
 std::optional<std::int32_t> patternNamed(std::string_view name);
-
-// The pattern type that describes a mosaic whose first row is row `row` of
-// a mosaic of type `patternType`: odd rows swap the two row layouts.
-constexpr std::int32_t patternFromRow(std::int32_t patternType, std::int64_t row) {
-  return (row & 1) != 0 ? (patternType ^ 2) : patternType;
-}
 
 // "a, b or c", for messages.
 std::string nameList(const std::vector<std::string>& names);
