@@ -168,73 +168,9 @@ Options parseArguments(int argc, const char* const* argv) {
 }
 
 const char* helpText() {
-  return R"(Usage: pxl-convert --format FORMAT [--in FILE] [options] --out FILE
-       pxl-convert --demo DIR [--width N --height N] [options]
-
-Converts a raw camera frame with the pxl library and writes the result as a
-PNG file (or, with --raw, as the library's output bytes). Without --in it
-converts a built-in scene (colour bars, a grey ramp and a zone plate), so
-every conversion can be tried with no file at hand.
-
-Input
-  --in FILE         raw frame to read: a file must hold exactly one frame;
-                    '-' reads standard input (exactly one frame is read, so
-                    frames can follow each other in a pipe)
-  --format FORMAT   uyvy (U Y0 V Y1), uyyvyy (U Y0 Y1 V Y2 Y3), uyv (U Y V),
-                    rgb24 (R G B) or bayer (8-bit mosaic)
-  --width N         pixels per row; a multiple of 2 for uyvy, of 4 for uyyvyy
-                    (default 1280 for the scene; required with --in)
-  --height N        rows (default 720 for the scene; required with --in)
-  --stride N        bytes from one row to the next (default: the row length)
-  --pattern P       bayer layout of the first two rows: grbg, rggb, bggr, gbrg
-
-Output
-  --to OUTPUT       grey, rgb, rgb565, rgb32 or rgbi (default rgb); uyvy,
-                    uyyvyy, uyv and rgb24 offer grey and rgb, bayer all five
-  --out FILE        file to write, '-' for standard output; for rgbi a second
-                    PNG, FILE's name with -intensity before .png, holds the
-                    intensity plane
-  --raw             write the output bytes as the library wrote them, rows
-                    without padding: grey W*H bytes; rgb and rgbi the planes
-                    R, G, B (and I) one after another; rgb565 W*H 16-bit
-                    little-endian pels; rgb32 W*H pels of bytes B G R 0
-  --save-input FILE also write the raw frame that was converted (for the
-                    scene: the scene packed into FORMAT)
-
-Conversion
-  --weights R,G,B   greyscale weights (rgb24 and bayer grey) or intensity
-                    weights (rgbi); default 0.299,0.587,0.114
-  --gains R,G,B     white-balance gains (rgbi); default 1,1,1
-  --chunk-rows N    rgbi by chunks of N rows (N >= 2), each chunk given its
-                    neighbour rows
-  --arriving N      rgbi through partial processing, updated each time N
-                    more rows of the frame have arrived (N >= 1)
-  --threads N       convert the frame on N threads by horizontal bands, with
-                    the same output; 0 is one per processor thread (default
-                    1: one call of the export); not with --chunk-rows or
-                    --arriving
-  --portable        veto the accelerated paths for this run
-  --time            print the median time of several runs of the conversion
-                    and its throughput in megapixels per second, naming the
-                    export and how it ran (one call, the band layer on N
-                    threads, chunks, partial processing)
-
-Other
-  --demo DIR        convert the scene through every export into DIR: one PNG
-                    per output and index.html saying what each shows
-  -h, --help        show this text
-  --version         show the versions of pxl-convert and of the pxl library
-
-Exit status: 0 done, 1 the conversion, input or output failed, 2 the command
-line is wrong. Errors are one line on standard error; no output file is left
-behind by a failed run. An option may be given once. An output that is the
-input, or another output, by any name (a link, another path, a redirected
-standard input or output) is refused before anything is read or written.
-
-Output files: an existing regular file is replaced only once the output is
-complete; a symbolic link is followed and the file it names replaced; a
-device or FIFO is written into, never replaced.
-)";
+  return
+#include "help_text.inc"
+      ;
 }
 
 std::string versionText() {
