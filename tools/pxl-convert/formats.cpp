@@ -1,11 +1,18 @@
 #include "formats.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
-#include <thread>
+#include <mutex>
+#include <set>
 
 #include "error.h"
 #include "pxl/geometry.h"
@@ -498,6 +505,64 @@ const Conversion* findConversion(Format format, Output output, Mode mode) {
   return nullptr;
 }
 
+// ---- Threads ----------------------------------------------------------
+
+namespace {
+
+pxl::bands::ThreadPool& processPool(unsigned threads) {
+  static pxl::bands::ThreadPool pool(threads);
+  return pool;
+}
+
+// The kernel's ids of the threads that ran bands, when counted.
+std::atomic<bool> countingThreads{false};
+std::mutex bandThreadsMutex;
+std::set<long> bandThreads;
+
+void noteBandThread() {
+  const long id = ::syscall(SYS_gettid);
+  const std::lock_guard<std::mutex> lock(bandThreadsMutex);
+  bandThreads.insert(id);
+}
+
+// The threads of this process now: the entries of /proc/self/task.
+std::size_t processThreads() {
+  std::error_code error;
+  std::size_t n = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error))
+    ++n;
+  return n;
+}
+
+}  // namespace
+
+unsigned processPoolThreads(unsigned threads) { return processPool(threads).threads(); }
+
+pxl::bands::Parallelism Settings::parallelism() const {
+  if (threads == 1) return pxl::bands::Parallelism(1, 1);
+  pxl::bands::ThreadPool& pool = processPool(threads);
+  if (!countingThreads.load(std::memory_order_relaxed)) return pool.parallelism();
+  return pxl::bands::Parallelism(
+      [&pool](std::size_t count, const pxl::bands::Task& task) {
+        pool.run(count, [&task](std::size_t k) {
+          noteBandThread();
+          task(k);
+        });
+      },
+      0, pool.threads());
+}
+
+void startThreadReport() {
+  if (std::getenv("PXL_CONVERT_DEBUG_THREADS") != nullptr) countingThreads.store(true);
+}
+
+void printThreadReport() {
+  if (!countingThreads.load()) return;
+  std::fprintf(stderr, "pxl-convert: threads: %zu ran bands, %zu in the process\n",
+               bandThreads.size(), processThreads());
+}
+
 std::string describeRun(Mode mode, const Settings& settings) {
   switch (mode) {
     case Mode::chunks: return "chunks of " + std::to_string(settings.chunkRows) + " rows";
@@ -506,9 +571,7 @@ std::string describeRun(Mode mode, const Settings& settings) {
     case Mode::whole: break;
   }
   if (settings.threads == 1) return "one call";
-  const unsigned threads =
-      settings.threads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : settings.threads;
-  return "the band layer on " + std::to_string(threads) + " threads";
+  return "the band layer on " + std::to_string(processPoolThreads(settings.threads)) + " threads";
 }
 
 Buffer runConversion(const Conversion& conversion, const Frame& frame, const Settings& settings,

@@ -140,15 +140,28 @@ struct Settings {
   std::int32_t chunkRows = 0;                          // Mode::chunks: rows per chunk, at least 2
   std::int32_t arrivingRows = 0;  // Mode::arriving: rows per update, at least 1
   // Mode::whole: threads of the band layer; 1 is one call of the export on
-  // this thread, 0 one thread per hardware thread.
+  // this thread, 0 one thread per processor this process may run on.
   unsigned threads = 1;
 
-  // How a whole-frame runner calls the band layer: one band (one call of
-  // the export) for one thread.
-  pxl::bands::Parallelism parallelism() const {
-    return threads == 1 ? pxl::bands::Parallelism(1, 1) : pxl::bands::Parallelism(threads);
-  }
+  // How a whole-frame runner calls the band layer: for one thread one band,
+  // one call of the export; for more, the bands run on the process's pool
+  // (processPoolThreads).
+  pxl::bands::Parallelism parallelism() const;
 };
+
+// The threads that run bands for `threads` (Settings::threads, not 1): one
+// pool for the whole process, made by the first call that needs it, whose
+// threads (the calling thread among them) are the only ones that ever run
+// bands. Its size is `threads`, or for 0 the processors this process may
+// run on; a later call asking for another size gets the same pool.
+unsigned processPoolThreads(unsigned threads);
+
+// With PXL_CONVERT_DEBUG_THREADS set in the environment, the tool counts
+// the threads that run bands and prints, before it exits, one line on
+// standard error: "pxl-convert: threads: <n> ran bands, <m> in the
+// process". Nothing is counted otherwise.
+void startThreadReport();
+void printThreadReport();
 
 // What runs a conversion in `mode` with `settings`, for --time: "one call",
 // "the band layer on 8 threads", "chunks of 45 rows", "partial processing,

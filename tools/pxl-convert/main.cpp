@@ -126,6 +126,7 @@ void runCommandLineConversion(const Options& o) {
 int main(int argc, char** argv) {
   using namespace pxlconvert;
   try {
+    startThreadReport();
     const Options options = parseArguments(argc, argv);
     if (options.help) {
       std::fputs(helpText(), stdout);
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     } else {
       runCommandLineConversion(options);
     }
+    printThreadReport();
     return 0;
   } catch (const ToolError& e) {
     std::fprintf(stderr, "pxl-convert: %s\n", e.what());
