@@ -161,7 +161,7 @@ void benchmarkPxl(benchmark::State& state, Workload wl, std::int32_t w, std::int
   Frame& f = frameOf(w, h);
   static std::map<unsigned, pxl::bands::ThreadPool> pools;
   pxl::bands::Parallelism p(threads, threads);
-  if (pooled) p = pools.try_emplace(threads, threads).first->second.parallelism();
+  if (pooled) p = pxl::bands::onPool(pools.try_emplace(threads, threads).first->second);
   if (runPxl(wl, f, p) != statusOk) {
     state.SkipWithError("conversion failed");
     return;

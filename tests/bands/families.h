@@ -3,8 +3,11 @@
 // arguments and compare what they write.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pxl/bands.hpp"
@@ -194,6 +197,14 @@ inline const std::vector<Family>& all() {
 
 #undef PXLTEST_GREY
 #undef PXLTEST_PLANES
+
+// The family of that name; every test names one that exists.
+inline const Family& named(const std::string& name) {
+  for (const Family& f : all())
+    if (name == f.name) return f;
+  ADD_FAILURE() << "no family " << name;
+  return all().front();
+}
 
 }  // namespace families
 
