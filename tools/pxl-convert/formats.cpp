@@ -18,6 +18,7 @@
 #include "pxl/geometry.h"
 #include "pxl/pxl.h"
 #include "pxl/pxlrt.h"
+#include "pxl/thread_pool.hpp"
 
 namespace pxlconvert {
 namespace {
@@ -509,11 +510,6 @@ const Conversion* findConversion(Format format, Output output, Mode mode) {
 
 namespace {
 
-pxl::bands::ThreadPool& processPool(unsigned threads) {
-  static pxl::bands::ThreadPool pool(threads);
-  return pool;
-}
-
 // The kernel's ids of the threads that ran bands, when counted.
 std::atomic<bool> countingThreads{false};
 std::mutex bandThreadsMutex;
@@ -537,20 +533,18 @@ std::size_t processThreads() {
 
 }  // namespace
 
-unsigned processPoolThreads(unsigned threads) { return processPool(threads).threads(); }
-
 pxl::bands::Parallelism Settings::parallelism() const {
   if (threads == 1) return pxl::bands::Parallelism(1, 1);
-  pxl::bands::ThreadPool& pool = processPool(threads);
-  if (!countingThreads.load(std::memory_order_relaxed)) return pool.parallelism();
-  return pxl::bands::Parallelism(
-      [&pool](std::size_t count, const pxl::bands::Task& task) {
-        pool.run(count, [&task](std::size_t k) {
-          noteBandThread();
-          task(k);
-        });
-      },
-      0, pool.threads());
+  pxl::bands::Parallelism parallelism = pxl::bands::onProcessPool(threads);
+  if (countingThreads.load(std::memory_order_relaxed))
+    parallelism.executor = [run = parallelism.executor](std::size_t count,
+                                                         const pxl::bands::Task& task) {
+      run(count, [&task](std::size_t k) {
+        noteBandThread();
+        task(k);
+      });
+    };
+  return parallelism;
 }
 
 void startThreadReport() {
@@ -571,7 +565,10 @@ std::string describeRun(Mode mode, const Settings& settings) {
     case Mode::whole: break;
   }
   if (settings.threads == 1) return "one call";
-  return "the band layer on " + std::to_string(processPoolThreads(settings.threads)) + " threads";
+  // At most the threads asked for, as far as the pool could start them.
+  const unsigned asked = settings.threads == 0 ? pxl::availableProcessors() : settings.threads;
+  const unsigned threads = std::min(asked, pxl::processPool(settings.threads).threads());
+  return "the band layer on " + std::to_string(threads) + " threads";
 }
 
 Buffer runConversion(const Conversion& conversion, const Frame& frame, const Settings& settings,

@@ -144,17 +144,12 @@ struct Settings {
   unsigned threads = 1;
 
   // How a whole-frame runner calls the band layer: for one thread one band,
-  // one call of the export; for more, the bands run on the process's pool
-  // (processPoolThreads).
+  // one call of the export; for more, the bands run on the program's one
+  // pool (pxl::processPool), started by the first conversion that needs it,
+  // at most `threads` of its threads at once, the caller's included. So a
+  // run never has more than `threads` threads, and no call starts one.
   pxl::bands::Parallelism parallelism() const;
 };
-
-// The threads that run bands for `threads` (Settings::threads, not 1): one
-// pool for the whole process, made by the first call that needs it, whose
-// threads (the calling thread among them) are the only ones that ever run
-// bands. Its size is `threads`, or for 0 the processors this process may
-// run on; a later call asking for another size gets the same pool.
-unsigned processPoolThreads(unsigned threads);
 
 // With PXL_CONVERT_DEBUG_THREADS set in the environment, the tool counts
 // the threads that run bands and prints, before it exits, one line on
@@ -164,8 +159,9 @@ void startThreadReport();
 void printThreadReport();
 
 // What runs a conversion in `mode` with `settings`, for --time: "one call",
-// "the band layer on 8 threads", "chunks of 45 rows", "partial processing,
-// 16 rows at a time".
+// "the band layer on 8 threads" (the threads asked for, or fewer if the
+// pool could not start them all), "chunks of 45 rows", "partial
+// processing, 16 rows at a time".
 std::string describeRun(Mode mode, const Settings& settings);
 
 // One run of a conversion. `out` receives the library's output for the
