@@ -101,16 +101,17 @@ class ToolTime : public testing::TestWithParam<TimeCase> {};
 TEST_P(ToolTime, PrintsWhatRanMedianAndThroughputAndWritesOnlyWhatIsAsked) {
   const TimeCase& c = GetParam();
   const TempDir dir;
-  const ToolRun timed = runTool(std::vector<std::string>{"--format", "bayer", "--pattern", "rggb",
-                                                         "--width", "64", "--height", "32",
-                                                         "--time"} +
-                                    c.options,
-                                dir.path());
+  const ToolRun timed =
+      runTool(std::vector<std::string>{"--format", "bayer", "--pattern", "rggb", "--width", "64",
+                                       "--height", "32", "--time"} +
+                  c.options,
+              dir.path());
   ASSERT_EQ(timed.exitStatus, 0) << timed.err;
   EXPECT_EQ(timed.err, "");
   EXPECT_TRUE(std::regex_match(
-      timed.out, std::regex(std::string(c.ran) + " \\(64x32 bayer rggb, stride 64\\): "
-                                                 "median [0-9.]+ ms of [0-9]+ runs, [0-9.]+ MP/s\n")))
+      timed.out,
+      std::regex(std::string(c.ran) + " \\(64x32 bayer rggb, stride 64\\): "
+                                      "median [0-9.]+ ms of [0-9]+ runs, [0-9.]+ MP/s\n")))
       << timed.out;
   EXPECT_TRUE(dir.entries().empty());
 }

@@ -166,7 +166,8 @@ TEST_P(ToolRefusal, OneLineNamingBothAndEveryFileKept) {
 
   EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
   EXPECT_EQ(run.err.rfind("pxl-convert: ", 0), 0u) << run.err;
-  for (const std::string& part : c.named) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+  for (const std::string& part : c.named)
+    EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dir.entries(), entries);
@@ -184,10 +185,10 @@ TEST(ToolRefusal, DistinctFilesAreWritten) {
   const TempDir dir;
   const RawFrame frame = randomFrame("bayer", 16, 8, 0, 1);
   writeFile(dir / "in.raw", frame.bytes);
-  const ToolRun run = runTool(frameIn("in.raw") + std::vector<std::string>{"--to", "rgbi", "--out",
-                                                                             "in.png", "--save-input",
-                                                                             "copy.raw"},
-                              dir.path());
+  const ToolRun run =
+      runTool(frameIn("in.raw") + std::vector<std::string>{"--to", "rgbi", "--out", "in.png",
+                                                           "--save-input", "copy.raw"},
+              dir.path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(readFile(dir / "copy.raw"), frame.bytes);
   EXPECT_EQ(readFile(dir / "in.raw"), frame.bytes);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <string_view>
 
 #include "tool_process.h"
 
@@ -61,15 +62,20 @@ TEST_P(ToolThreadCount, AtMostTheThreadsAskedForAndOnePoolForTheProcess) {
 
   std::smatch report;
   ASSERT_TRUE(std::regex_search(
-      run.err, report, std::regex("pxl-convert: threads: ([0-9]+) ran bands, ([0-9]+) in the process\n$")))
+      run.err, report,
+      std::regex("pxl-convert: threads: ([0-9]+) ran bands, ([0-9]+) in the process\n$")))
       << run.err;
   const unsigned ranBands = static_cast<unsigned>(std::stoul(report[1]));
   const unsigned inProcess = static_cast<unsigned>(std::stoul(report[2]));
   const unsigned expected = c.threads == 0 ? processorsForThisProcess() : c.threads;
   EXPECT_LE(ranBands, expected);
   // The pool's threads stay for the process: all of them are there at the
-  // end, and no other.
-  EXPECT_EQ(inProcess, expected);
+  // end, and no other. An emulator running the tool (a cross build) may
+  // add threads of its own.
+  if (std::string_view(PXL_CONVERT_LAUNCHER).empty())
+    EXPECT_EQ(inProcess, expected);
+  else
+    EXPECT_GE(inProcess, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

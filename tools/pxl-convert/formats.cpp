@@ -226,8 +226,8 @@ void whiteBalancedByChunks(const Job& job) {
     std::uint32_t status;
     if constexpr (typed)
       status = pxl_convertBayer8ToWhiteBalancedRGBITypedChunk(
-          g.width, n, src, above, below, g.stride, pxl_patternTypeOfRow(g.patternType, top), k[0], k[1],
-          k[2], w[0], w[1], w[2], r, gr, b, i, g.width);
+          g.width, n, src, above, below, g.stride, pxl_patternTypeOfRow(g.patternType, top), k[0],
+          k[1], k[2], w[0], w[1], w[2], r, gr, b, i, g.width);
     else
       status = pxl_convertBayer8ToWhiteBalancedRGBIChunk(g.width, n, src, above, below, g.stride,
                                                          k[0], k[1], k[2], w[0], w[1], w[2], r, gr,

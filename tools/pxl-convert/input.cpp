@@ -52,7 +52,8 @@ Buffer readFrame(const std::string& path, const FrameGeometry& geometry) {
     throw ToolError(withSystemError("cannot read " + name, errno));
   const bool wholeFile = !file.standardInput() && S_ISREG(info.st_mode);
   if (wholeFile && static_cast<std::uint64_t>(info.st_size) != frameBytes)
-    throw ToolError(sizeMismatch(name, "holds", static_cast<std::uint64_t>(info.st_size), geometry));
+    throw ToolError(
+        sizeMismatch(name, "holds", static_cast<std::uint64_t>(info.st_size), geometry));
 
   Buffer frame(wholeFile ? frameBytes : std::min(frameBytes, kFirstStreamBlock));
   std::size_t have = 0;
