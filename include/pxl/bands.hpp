@@ -85,6 +85,12 @@
 //     Bayer families write through scratch, so there the chunks made before
 //     the failure hold the one-call rows and the band's other rows keep
 //     their old contents.
+//   - The layer's own scratch is released as an export releases its own:
+//     a failing release (rt_byteVectorDestroy) is returned unchanged when
+//     nothing failed before it. Scratch a band had to create for itself
+//     is released at the band's end, its failure being that band's; the
+//     scratch the bands share is released after the last band, its
+//     failure being the result when no band failed.
 //
 // Threads. Three ways to run the bands:
 //   - On the program's one pool: pass pxl::bands::onProcessPool(N) (see
@@ -103,11 +109,13 @@
 //     costs tens of microseconds, far more on a busy machine, as long as a
 //     full-HD conversion takes on many cores. So, when the band count is
 //     left open, the layer starts at most one thread (the caller's
-//     included) per kOwnThreadBytes (4 MiB) of output, all planes
-//     together: a frame of less output than 2 x kOwnThreadBytes, such as
-//     1920 x 1080 RGB planes (6 MiB), is one call of the export on the
-//     caller's thread, never slower than that call. With a band count
-//     given, the layer starts the threads asked for.
+//     included) per kOwnThreadBytes (16 MiB) of output, all planes
+//     together: a frame of less output than 2 x kOwnThreadBytes (32 MiB)
+//     is one call of the export on the caller's thread, never slower than
+//     that call. That is every frame up to 3840 x 2160 at four bytes a
+//     pixel; 4096 x 3072 planar RGB (36 MiB) gets two threads, RGBI or
+//     32-bit pels (48 MiB) three. With a band count given, the layer
+//     starts the threads asked for.
 // "One per processor" (threads 0) is pxl::availableProcessors(): the
 // processors this process may run on (its affinity mask), not the
 // machine's.
@@ -190,10 +198,11 @@ enum class Stores { automatic, cached, streaming };
 //             bands at once).
 //   bands     bands to cut the frame into; 0 means kBandsPerThread (four)
 //             per thread, each of at least 16 rows where the frame
-//             allows. A band count given here is used as far as the
-//             frame's rows allow: at most one band per row, and for packed
-//             pels at least four rows per band (frames of fewer than four
-//             rows are then converted in one call).
+//             allows, and one (one call) for one thread. A band count
+//             given here is used as far as the frame's rows allow: at
+//             most one band per row, and for packed pels at least four
+//             rows per band (frames of fewer than four rows are then
+//             converted in one call).
 //   executor  when set, runs the bands instead of threads of the layer's
 //             own (onPool and onProcessPool below make one).
 //   stores    how the Bayer bands write the frame (Stores above).
@@ -225,7 +234,10 @@ constexpr std::int64_t kChunkBytes = 256 * 1024;
 constexpr std::int64_t kStreamingBytes = std::int64_t{8} << 20;
 // Output (all planes) that pays for starting one thread of the layer's own
 // for a call (planOf()).
-constexpr std::int64_t kOwnThreadBytes = std::int64_t{4} << 20;
+// Measured (bench/bands_bench.cpp, `sweep`): on a loaded 15-core machine
+// threads started per call lost to one call up to 4K UHD frames and about
+// broke even at 4096 x 3072 with two to four threads.
+constexpr std::int64_t kOwnThreadBytes = std::int64_t{16} << 20;
 
 // Bytes of `rows` rows of `rowBytes` bytes each (all planes), saturating at
 // INT64_MAX, 0 for rows or rowBytes below 1.
@@ -260,7 +272,8 @@ inline std::int32_t bandCount(const Plan& p, std::int32_t height, std::int32_t m
   std::int64_t wanted = p.of.bands;
   std::int32_t rowsPerBand = minimumRows;
   if (wanted == 0) {
-    wanted = std::int64_t{kBandsPerThread} * p.threads;
+    // One thread gains nothing from bands: the frame is one call.
+    wanted = p.threads <= 1 ? 1 : std::int64_t{kBandsPerThread} * p.threads;
     rowsPerBand = std::max(rowsPerBand, kDefaultBandRows);
   }
   const std::int64_t most = std::max<std::int64_t>(1, height / rowsPerBand);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -175,6 +176,81 @@ TEST(ProcessPool, OnProcessPoolKeepsItsBound) {
     call.dstStride = static_cast<std::int32_t>(f.minimumStride(call.width) + 1);
     EXPECT_TRUE(bandsMatchOneCall(f, call, pxl::bands::onProcessPool(3, 6))) << f.name;
   }
+}
+
+// Threads of the layer's own per call: one per 16 MiB of output when the
+// band count and the executor are left open, so frames of less than 32 MiB
+// are one call; whatever was asked for otherwise.
+TEST(OwnThreads, OnlyAsManyAsTheFramePaysFor) {
+  constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+  const unsigned all = pxl::availableProcessors();
+  const pxl::bands::Executor executor = [](std::size_t n, const pxl::bands::Task& t) {
+    for (std::size_t k = 0; k < n; ++k) t(k);
+  };
+  struct Case {
+    pxl::bands::Parallelism p;
+    std::int64_t bytes;
+    unsigned threads;
+  };
+  const Case cases[] = {
+      {pxl::bands::Parallelism(), 0, 1},
+      {pxl::bands::Parallelism(), 1920 * 1080 * 3, 1},
+      {pxl::bands::Parallelism(), 32 * kMiB - 1, 1},
+      {pxl::bands::Parallelism(), 32 * kMiB, std::min(all, 2u)},
+      {pxl::bands::Parallelism(), 160 * kMiB, std::min(all, 10u)},
+      {pxl::bands::Parallelism(), INT64_MAX, all},
+      {pxl::bands::Parallelism(8), 48 * kMiB, 3},
+      {pxl::bands::Parallelism(2), 1024 * kMiB, 2},
+      // A band count given, or an executor: the threads named.
+      {pxl::bands::Parallelism(8, 8), 0, 8},
+      {pxl::bands::Parallelism(0, 3), 0, all},
+      {pxl::bands::Parallelism(executor, 0, 6), 0, 6},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pxl::bands::detail::planOf(c.p, c.bytes).threads, c.threads)
+        << "threads " << c.p.threads << ", bands " << c.p.bands << ", bytes " << c.bytes
+        << (c.p.executor ? ", executor" : "");
+}
+
+std::atomic<int> hookCalls{0};
+std::int32_t countCall(const char*) {
+  ++hookCalls;
+  return 0;
+}
+
+TEST(OwnThreads, FullHdIsOneCallOfTheExport) {
+  // The hook is consulted once per export call: a band call with bands
+  // makes a check call and a call per chunk; one call makes one.
+  const Family& f = families::named("Bayer8ToRGBTyped");
+  GuardedImage source(1920, 1080, 1920);
+  fillRandom(source.data(), source.size());
+  Call call;
+  call.width = 1920;
+  call.height = 1080;
+  call.src = source.data();
+  call.srcStride = 1920;
+  call.dstStride = 1920;
+  rt_optimizationInhibitedHook = countCall;
+  struct Row {
+    pxl::bands::Parallelism p;
+    bool oneCall;
+  };
+  const Row rows[] = {{pxl::bands::Parallelism(), true},
+                      {pxl::bands::Parallelism(15), true},
+                      {pxl::bands::Parallelism(4, 8), false}};
+  for (const Row& r : rows) {
+    hookCalls = 0;
+    Destination d(f, call.height, call.dstStride, 0);
+    d.into(call);
+    EXPECT_EQ(f.banded(call, r.p), statusOk);
+    const int made = hookCalls.load();
+    if (r.oneCall)
+      EXPECT_EQ(made, 1) << "threads " << r.p.threads << ", bands " << r.p.bands;
+    else
+      EXPECT_GT(made, 2) << "threads " << r.p.threads << ", bands " << r.p.bands;
+    EXPECT_TRUE(bandsMatchOneCall(f, call, r.p));
+  }
+  rt_optimizationInhibitedHook = nullptr;
 }
 
 #if defined(__linux__)
