@@ -1,11 +1,24 @@
-// The one tail rule of every kernel row.
+// The tail rule of every kernel row, in its two forms.
 //
-// A row (or a span of it) is walked in the set's widest steps while they
-// fit, then at most one step of each narrower width the set offers, each
-// half the one before, down to the narrowest; what is left below the
-// narrowest step is the caller's, for its scalar reference row. A step of
-// N columns at i reads and writes columns i .. i + N - 1 of the span and
-// nothing past its end, so no kernel reads a byte past its row.
+// walk(): a row (or a span of it) is walked in the set's widest steps
+// while they fit, then at most one step of each narrower width the set
+// offers, each half the one before, down to the narrowest; what is left
+// below the narrowest step is the caller's, for its scalar reference row.
+//
+// walkToEnd(), the moved-back form: the widest step that fits the span,
+// repeated while it fits, and, when columns are left, one more step of the
+// same width moved back to end at the span's end. It converts a few
+// columns twice and never runs a narrower step after a wider one, so a
+// row ends in one step instead of several. A row may take it only when
+// converting a column again cannot change a byte: every step writes its
+// columns' bytes from source bytes alone, and no destination of the row
+// overlaps a source it reads (the row kernel writes rows distinct from
+// its sources). What is left is then nothing, or the whole span when it is
+// shorter than the narrowest step.
+//
+// In both, a step of N columns at i reads and writes columns
+// i .. i + N - 1 of the span and nothing past its end, so no kernel reads
+// a byte past its row.
 //
 // Internal linkage, like the operation sets.
 #pragma once
@@ -42,6 +55,26 @@ PXL_ALWAYS_INLINE Index walk(Index begin, Index end, Step&& step) {
   for (; end - i >= Widest; i += Widest) step.template operator()<Widest>(i);
   if constexpr (Widest > Narrowest) return walkNarrower<Widest / 2, Narrowest>(i, end, step);
   else return i;
+}
+
+// Calls step.template operator()<N>(i) over [begin, end) for the widest N
+// of Widest, Widest / 2, ..., Narrowest that is at most end - begin: at
+// begin, begin + N, ... while a step fits, and at end - N when columns are
+// left. Returns end, or begin when the span is shorter than Narrowest.
+template <int Widest, int Narrowest, typename Index, typename Step>
+PXL_ALWAYS_INLINE Index walkToEnd(Index begin, Index end, Step&& step) {
+  static_assert(Narrowest >= 1 && Widest >= Narrowest && Widest % Narrowest == 0);
+  static_assert(((Widest / Narrowest) & (Widest / Narrowest - 1)) == 0,
+                "each width half the one before");
+  if (end - begin < Widest) {
+    if constexpr (Widest > Narrowest) return walkToEnd<Widest / 2, Narrowest>(begin, end, step);
+    else return begin;
+  }
+  Index i = begin;
+  PXL_UNROLL(2)
+  for (; end - i >= Widest; i += Widest) step.template operator()<Widest>(i);
+  if (i != end) step.template operator()<Widest>(end - Widest);
+  return end;
 }
 
 }  // namespace

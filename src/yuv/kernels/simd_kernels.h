@@ -1,12 +1,15 @@
 // The kernels of one SIMD variant from two sets of row steps: Wide (the
 // variant's own, SimdRows<O> or a set with faster forms of some rows) and
 // Narrow (the one-lane steps the variant finishes with; the same set where
-// a variant has one width). Each row is walked by the one tail rule
-// (src/frame/simd/walk.h): Wide steps while they fit, at most one Narrow
-// step when it is half as wide, for the planar UYVY and UYYVYY rows at
-// most one step each of 4, 2 and 1 pairs or groups on copies (OnCopy, the
-// wide step run on a copy of their bytes), and the scalar reference rows
-// finish it.
+// a variant has one width). Each row is walked by the moved-back form of
+// the tail rule (walkToEnd, src/frame/simd/walk.h): every step writes only
+// plane or greyscale rows, never the source it reads, and gives each pixel
+// the same bytes whichever step converts it, so a row runs in the widest
+// steps that fit and ends with one of them moved back to the row's end.
+// Rows narrower than a Wide step take the Narrow steps, and the planar UYVY
+// and UYYVYY rows narrower than a Narrow step steps of 4, 2 or 1 pairs or
+// groups on copies (OnCopy, the wide step run on a copy of their bytes);
+// the scalar reference rows finish what no step covers.
 // Internal linkage: each kernel file builds its own with its own flags.
 #pragma once
 
@@ -24,15 +27,15 @@ namespace {
 
 template <typename Wide, typename Narrow>
 struct SimdKernels {
-  // Walks [0, count) in the steps of one row, widest first, each width
-  // half the one before (or equal to it, when the wide and the narrow set
-  // step alike); returns the first index no step covered.
+  // Walks [0, count) in the steps of one row, given widest first, each
+  // width half the one before (or equal to it, when the wide and the
+  // narrow set step alike); returns the first index no step covered.
   template <typename First, typename... Rest>
   PXL_ALWAYS_INLINE static std::ptrdiff_t walk(std::ptrdiff_t count, const First& first,
                                                const Rest&... rest) {
     constexpr int kWidths[] = {First::kStep, Rest::kStep...};
     constexpr int kNarrowest = kWidths[sizeof...(Rest)];
-    return simd::walk<First::kStep, kNarrowest>(
+    return simd::walkToEnd<First::kStep, kNarrowest>(
         std::ptrdiff_t{0}, count, [&]<int N>(std::ptrdiff_t at) {
           // The first step of width N.
           const bool done = (N == First::kStep && (first(at), true)) ||
