@@ -7,12 +7,13 @@
 // Every row is a step type: constructed once per row with the row's
 // pointers and per-call constants, then called at the first index of each
 // step, kStep indices (pixels, units, pairs or groups as the row counts
-// them) per call. simd_kernels.h walks a row in these steps by the tail
-// rule of src/frame/simd/walk.h, and the scalar reference rows
-// (scalar_rows.h) finish what no step covers: rows shorter than a step,
-// the indices left below the narrowest step, and the pixels a format
-// leaves to its own rules. A step reads no byte at or beyond `width` and
-// writes only its own pixels.
+// them) per call. simd_kernels.h walks a row in these steps by the
+// moved-back form of the tail rule (walkToEnd, src/frame/simd/walk.h), and
+// the scalar reference rows (scalar_rows.h) finish what no step covers:
+// rows shorter than the narrowest step, and the pixels a format leaves to
+// its own rules. A step reads no byte at or beyond `width`, writes only its
+// own pixels, and computes them from the source bytes alone, so a pixel
+// converted twice (by the last step, moved back) gets the same bytes.
 //
 // Bytes are those of the scalar reference:
 // - the luma table is the arithmetic of luma_arithmetic.h (the driver has
@@ -42,7 +43,7 @@ namespace pxl::yuv::kernels {
 namespace {
 
 // A narrower step of W indices made from a planar step S (kStep indices),
-// for the end of a row: the bytes the W indices read (a
+// for rows narrower than one step of S: the bytes the W indices read (a
 // constant count) are copied, zeros after them, S runs on the copy into scratch rows, and only
 // the W indices' pixels are copied out. An index i of S reads the source
 // from BytesPerIndex * i on, S's kStep indices BytesPerIndex * kStep +
