@@ -4,10 +4,12 @@
 // - walk(): every column covered at most once, by whole steps inside the
 //   span, widest first, at most one step of each narrower width; what it
 //   returns is the first column left, fewer than Narrowest before the end;
-// - walkToEnd(): one width per span, the widest that fits; every column
-//   covered at least once and at most twice, by steps inside the span, the
-//   only overlap the last step's; the span is covered to its end, or not
-//   at all when it is shorter than Narrowest.
+// - walkToEnd() and walkToEndMaking(): one width per span, the widest
+//   that fits; every column covered at least once and at most twice, by
+//   steps inside the span, the only overlap the last step's; the span is
+//   covered to its end, or not at all when it is shorter than Narrowest;
+//   walkToEndMaking() makes the one step it runs, once, and none for a
+//   span it does not cover.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -22,12 +24,26 @@ struct Call {
   int width;
 };
 
-template <int Widest, int Narrowest, bool ToEnd>
-std::vector<Call> callsOf(std::ptrdiff_t begin, std::ptrdiff_t end, std::ptrdiff_t& left) {
+enum class Form { walk, toEnd, toEndMaking };
+
+// The steps a form calls over [begin, end); `made` counts the steps
+// walkToEndMaking() made.
+template <int Widest, int Narrowest, Form F>
+std::vector<Call> callsOf(std::ptrdiff_t begin, std::ptrdiff_t end, std::ptrdiff_t& left,
+                          int& made) {
   std::vector<Call> calls;
+  made = 0;
   const auto step = [&calls]<int N>(std::ptrdiff_t i) { calls.push_back({i, N}); };
-  if constexpr (ToEnd) left = pxl::simd::walkToEnd<Widest, Narrowest>(begin, end, step);
-  else left = pxl::simd::walk<Widest, Narrowest>(begin, end, step);
+  if constexpr (F == Form::walk) {
+    left = pxl::simd::walk<Widest, Narrowest>(begin, end, step);
+  } else if constexpr (F == Form::toEnd) {
+    left = pxl::simd::walkToEnd<Widest, Narrowest>(begin, end, step);
+  } else {
+    left = pxl::simd::walkToEndMaking<Widest, Narrowest>(begin, end, [&]<int N>() {
+      ++made;
+      return [&calls](std::ptrdiff_t i) { calls.push_back({i, N}); };
+    });
+  }
   return calls;
 }
 
@@ -49,7 +65,8 @@ void expectWalk() {
     for (std::ptrdiff_t span = 0; span <= 300; ++span) {
       const std::ptrdiff_t end = begin + span;
       std::ptrdiff_t left = -1;
-      const std::vector<Call> calls = callsOf<Widest, Narrowest, false>(begin, end, left);
+      int made = 0;
+      const std::vector<Call> calls = callsOf<Widest, Narrowest, Form::walk>(begin, end, left, made);
       std::vector<int> hits;
       ASSERT_TRUE(countHits(calls, begin, end, hits)) << "span " << span;
       ASSERT_GE(left, begin);
@@ -71,15 +88,19 @@ void expectWalk() {
   }
 }
 
-template <int Widest, int Narrowest>
+template <int Widest, int Narrowest, Form F>
 void expectWalkToEnd() {
   for (std::ptrdiff_t begin : {0, 5}) {
     for (std::ptrdiff_t span = 0; span <= 300; ++span) {
       const std::ptrdiff_t end = begin + span;
       std::ptrdiff_t left = -1;
-      const std::vector<Call> calls = callsOf<Widest, Narrowest, true>(begin, end, left);
+      int made = 0;
+      const std::vector<Call> calls = callsOf<Widest, Narrowest, F>(begin, end, left, made);
       std::vector<int> hits;
       ASSERT_TRUE(countHits(calls, begin, end, hits)) << "span " << span;
+      if (F == Form::toEndMaking) {
+        ASSERT_EQ(made, span < Narrowest ? 0 : 1) << "span " << span;
+      }
       if (span < Narrowest) {
         ASSERT_EQ(left, begin);
         ASSERT_TRUE(calls.empty());
@@ -111,12 +132,18 @@ TEST(SimdWalk, NarrowerStepsAtMostOnceEach) {
   expectWalk<64, 8>();
 }
 
+template <Form F>
+void expectWalkToEndWidths() {
+  expectWalkToEnd<1, 1, F>();
+  expectWalkToEnd<16, 16, F>();
+  expectWalkToEnd<32, 16, F>();
+  expectWalkToEnd<16, 1, F>();
+  expectWalkToEnd<64, 8, F>();
+}
+
 TEST(SimdWalk, MovedBackLastStepEndsAtTheSpanEnd) {
-  expectWalkToEnd<1, 1>();
-  expectWalkToEnd<16, 16>();
-  expectWalkToEnd<32, 16>();
-  expectWalkToEnd<16, 1>();
-  expectWalkToEnd<64, 8>();
+  expectWalkToEndWidths<Form::toEnd>();
+  expectWalkToEndWidths<Form::toEndMaking>();
 }
 
 }  // namespace

@@ -57,24 +57,38 @@ PXL_ALWAYS_INLINE Index walk(Index begin, Index end, Step&& step) {
   else return i;
 }
 
+// walkToEnd() for rows whose steps are set up per row (constants formed
+// from the call's arguments): make.template operator()<N>() returns the
+// step of width N, a callable taking the first column of a step, and is
+// called once, for the one width the span runs, before its first step; a
+// span shorter than Narrowest makes none. Returns end, or begin when the
+// span is shorter than Narrowest.
+template <int Widest, int Narrowest, typename Index, typename Make>
+PXL_ALWAYS_INLINE Index walkToEndMaking(Index begin, Index end, Make&& make) {
+  static_assert(Narrowest >= 1 && Widest >= Narrowest && Widest % Narrowest == 0);
+  static_assert(((Widest / Narrowest) & (Widest / Narrowest - 1)) == 0,
+                "each width half the one before");
+  if (end - begin < Widest) {
+    if constexpr (Widest > Narrowest) return walkToEndMaking<Widest / 2, Narrowest>(begin, end, make);
+    else return begin;
+  }
+  const auto step = make.template operator()<Widest>();
+  Index i = begin;
+  PXL_UNROLL(2)
+  for (; end - i >= Widest; i += Widest) step(i);
+  if (i != end) step(end - Widest);
+  return end;
+}
+
 // Calls step.template operator()<N>(i) over [begin, end) for the widest N
 // of Widest, Widest / 2, ..., Narrowest that is at most end - begin: at
 // begin, begin + N, ... while a step fits, and at end - N when columns are
 // left. Returns end, or begin when the span is shorter than Narrowest.
 template <int Widest, int Narrowest, typename Index, typename Step>
 PXL_ALWAYS_INLINE Index walkToEnd(Index begin, Index end, Step&& step) {
-  static_assert(Narrowest >= 1 && Widest >= Narrowest && Widest % Narrowest == 0);
-  static_assert(((Widest / Narrowest) & (Widest / Narrowest - 1)) == 0,
-                "each width half the one before");
-  if (end - begin < Widest) {
-    if constexpr (Widest > Narrowest) return walkToEnd<Widest / 2, Narrowest>(begin, end, step);
-    else return begin;
-  }
-  Index i = begin;
-  PXL_UNROLL(2)
-  for (; end - i >= Widest; i += Widest) step.template operator()<Widest>(i);
-  if (i != end) step.template operator()<Widest>(end - Widest);
-  return end;
+  return walkToEndMaking<Widest, Narrowest>(begin, end, [&step]<int N>() {
+    return [&step](Index i) { step.template operator()<N>(i); };
+  });
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 // Rows narrower than a Wide step take the Narrow steps, and the planar UYVY
 // and UYYVYY rows narrower than a Narrow step steps of 4, 2 or 1 pairs or
 // groups on copies (OnCopy, the wide step run on a copy of their bytes);
-// the scalar reference rows finish what no step covers.
+// the scalar reference rows finish what no step covers. A row sets up only
+// the steps of the one width it runs (walkToEndMaking), so a wide row does
+// not form the constants of the narrow steps it never takes.
 // Internal linkage: each kernel file builds its own with its own flags.
 #pragma once
 
@@ -27,41 +29,45 @@ namespace {
 
 template <typename Wide, typename Narrow>
 struct SimdKernels {
-  // Walks [0, count) in the steps of one row, given widest first, each
-  // width half the one before (or equal to it, when the wide and the
-  // narrow set step alike); returns the first index no step covered.
-  template <typename First, typename... Rest>
-  PXL_ALWAYS_INLINE static std::ptrdiff_t walk(std::ptrdiff_t count, const First& first,
-                                               const Rest&... rest) {
-    constexpr int kWidths[] = {First::kStep, Rest::kStep...};
-    constexpr int kNarrowest = kWidths[sizeof...(Rest)];
-    return simd::walkToEnd<First::kStep, kNarrowest>(
-        std::ptrdiff_t{0}, count, [&]<int N>(std::ptrdiff_t at) {
-          // The first step of width N.
-          const bool done = (N == First::kStep && (first(at), true)) ||
-                            ((N == Rest::kStep && (rest(at), true)) || ...);
-          static_cast<void>(done);
-        });
+  // Walks [0, count) in the steps of one row, each made by one of
+  // `makers` (callables returning a step), given widest first, each width
+  // half the one before (or equal to it, when the wide and the narrow set
+  // step alike): only the step of the one width the row runs is made.
+  // Returns the first index no step covered.
+  template <typename... Makers>
+  PXL_ALWAYS_INLINE static std::ptrdiff_t walk(std::ptrdiff_t count, const Makers&... makers) {
+    constexpr int kWidths[] = {decltype(makers())::kStep...};
+    return simd::walkToEndMaking<kWidths[0], kWidths[sizeof...(Makers) - 1]>(
+        std::ptrdiff_t{0}, count, [&]<int N>() { return firstOfWidth<N>(makers...); });
+  }
+  // The step of the first maker whose steps are N wide.
+  template <int N, typename First, typename... Rest>
+  PXL_ALWAYS_INLINE static auto firstOfWidth(const First& first, const Rest&... rest) {
+    if constexpr (decltype(first())::kStep == N) return first();
+    else return firstOfWidth<N>(rest...);
   }
 
   static void uyvyToGreyscale(const std::uint8_t* s, std::int32_t width, std::uint8_t* d,
                               const LumaTable& table) {
-    const std::ptrdiff_t k = walk(uyvyPixels(width), typename Wide::UyvyGrey{{s, d}},
-                                  typename Narrow::UyvyGrey{{s, d}});
+    const std::ptrdiff_t k =
+        walk(uyvyPixels(width), [&] { return typename Wide::UyvyGrey{{s, d}}; },
+             [&] { return typename Narrow::UyvyGrey{{s, d}}; });
     uyvyToGreyscaleFrom(k, s, width, d, table);
   }
 
   static void uyyvyyToGreyscale(const std::uint8_t* s, std::int32_t width, std::uint8_t* d,
                                 const LumaTable& table) {
-    const std::ptrdiff_t g = walk(width / 3, typename Wide::UyyvyyGrey{{s, d}},
-                                  typename Narrow::UyyvyyGrey{{s, d}});
+    const std::ptrdiff_t g =
+        walk(width / 3, [&] { return typename Wide::UyyvyyGrey{{s, d}}; },
+             [&] { return typename Narrow::UyyvyyGrey{{s, d}}; });
     uyyvyyToGreyscaleFrom(g, s, width, d, table);
   }
 
   static void uyvToGreyscale(const std::uint8_t* s, std::int32_t width, std::uint8_t* d,
                              const LumaTable& table) {
-    const std::ptrdiff_t i = walk(threeBytePixels(width), typename Wide::UyvGrey{{s, d}},
-                                  typename Narrow::UyvGrey{{s, d}});
+    const std::ptrdiff_t i =
+        walk(threeBytePixels(width), [&] { return typename Wide::UyvGrey{{s, d}}; },
+             [&] { return typename Narrow::UyvGrey{{s, d}}; });
     uyvToGreyscaleFrom(i, s, width, d, table);
   }
 
@@ -69,8 +75,8 @@ struct SimdKernels {
                                const GreyWeights& w) {
     std::ptrdiff_t i = 0;
     if (w.fixed)
-      i = walk(threeBytePixels(width), typename Wide::Rgb24Grey(s, d, w),
-               typename Narrow::Rgb24Grey(s, d, w));
+      i = walk(threeBytePixels(width), [&] { return typename Wide::Rgb24Grey(s, d, w); },
+               [&] { return typename Narrow::Rgb24Grey(s, d, w); });
     rgb24ToGreyscaleFrom(i, s, width, d, w);
   }
 
@@ -78,14 +84,15 @@ struct SimdKernels {
                            PlaneRows out) {
     const std::ptrdiff_t pairs = width >= 9 ? (std::ptrdiff_t{width} - 5) / 4 : 0;
     const ColourMatrix& m = px.matrix();
-    // The last pairs on copies, by the wide step: a step of n pairs reads
-    // 4n + 4 bytes and writes pixels 1 .. 2n.
+    // Rows of fewer pairs than a narrow step, on copies by the wide step:
+    // a step of n pairs reads 4n + 4 bytes and writes pixels 1 .. 2n.
     using Step = typename Wide::UyvyPairs;
-    const Step wide(s, m, out);
-    const std::ptrdiff_t k = walk(pairs, wide, typename Narrow::UyvyPairs(s, m, out),
-                                  OnCopy<Step, 4, 4, 4, 2, 1>{wide},
-                                  OnCopy<Step, 2, 4, 4, 2, 1>{wide},
-                                  OnCopy<Step, 1, 4, 4, 2, 1>{wide});
+    const auto wide = [&] { return Step(s, m, out); };
+    const std::ptrdiff_t k =
+        walk(pairs, wide, [&] { return typename Narrow::UyvyPairs(s, m, out); },
+             [&] { return OnCopy<Step, 4, 4, 4, 2, 1>{wide()}; },
+             [&] { return OnCopy<Step, 2, 4, 4, 2, 1>{wide()}; },
+             [&] { return OnCopy<Step, 1, 4, 4, 2, 1>{wide()}; });
     if (k > 0) uyvyFirstPixel(s, width, px, out);
     uyvyToPlanesFrom(k, s, width, px, out);
   }
@@ -95,28 +102,32 @@ struct SimdKernels {
     const std::ptrdiff_t groups = width / 6;
     const std::ptrdiff_t blended = groups == 0 ? 0 : groups - 1 + (width % 6 >= 4 ? 1 : 0);
     const ColourMatrix& m = px.matrix();
-    // The last groups on copies, by the wide step: a step of n groups
-    // reads their 6n bytes and the U and V of the group after them.
+    // Rows of fewer groups than a narrow step, on copies by the wide step:
+    // a step of n groups reads their 6n bytes and the U and V of the group
+    // after them.
     using Step = typename Wide::UyyvyyGroups;
-    const Step wide(s, m, out);
-    const std::ptrdiff_t k = walk(blended, wide, typename Narrow::UyyvyyGroups(s, m, out),
-                                  OnCopy<Step, 4, 6, 4, 4, 0>{wide},
-                                  OnCopy<Step, 2, 6, 4, 4, 0>{wide},
-                                  OnCopy<Step, 1, 6, 4, 4, 0>{wide});
+    const auto wide = [&] { return Step(s, m, out); };
+    const std::ptrdiff_t k =
+        walk(blended, wide, [&] { return typename Narrow::UyyvyyGroups(s, m, out); },
+             [&] { return OnCopy<Step, 4, 6, 4, 4, 0>{wide()}; },
+             [&] { return OnCopy<Step, 2, 6, 4, 4, 0>{wide()}; },
+             [&] { return OnCopy<Step, 1, 6, 4, 4, 0>{wide()}; });
     uyyvyyToPlanesFrom(k, s, width, px, out);
   }
 
   static void uyvToPlanes(const std::uint8_t* s, std::int32_t width, const PixelConverter& px,
                           PlaneRows out) {
     const ColourMatrix& m = px.matrix();
-    const std::ptrdiff_t i = walk(threeBytePixels(width), typename Wide::UyvPlanes(s, m, out),
-                                  typename Narrow::UyvPlanes(s, m, out));
+    const std::ptrdiff_t i =
+        walk(threeBytePixels(width), [&] { return typename Wide::UyvPlanes(s, m, out); },
+             [&] { return typename Narrow::UyvPlanes(s, m, out); });
     uyvToPlanesFrom(i, s, width, px, out);
   }
 
   static void rgb24ToPlanes(const std::uint8_t* s, std::int32_t width, PlaneRows out) {
-    const std::ptrdiff_t i = walk(threeBytePixels(width), typename Wide::Rgb24Planes{s, out},
-                                  typename Narrow::Rgb24Planes{s, out});
+    const std::ptrdiff_t i =
+        walk(threeBytePixels(width), [&] { return typename Wide::Rgb24Planes{s, out}; },
+             [&] { return typename Narrow::Rgb24Planes{s, out}; });
     rgb24ToPlanesFrom(i, s, width, out);
   }
 

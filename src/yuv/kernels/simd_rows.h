@@ -73,7 +73,7 @@ struct OnCopy {
     std::memcpy(step.out.blue + at, rows[2] + FirstPixel, kept);
   }
 
-  const S& step;
+  S step;
 };
 
 template <typename O>
