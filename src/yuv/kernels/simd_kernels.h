@@ -80,19 +80,32 @@ struct SimdKernels {
     rgb24ToGreyscaleFrom(i, s, width, d, w);
   }
 
+  // A planar UYVY or UYYVYY row of `count` pairs or groups: the wide and
+  // the narrow steps, and for rows of fewer than a narrow step the wide
+  // step on copies of 4, 2 or 1 indices (OnCopy, with the step's bytes per
+  // index, extra bytes read, pixels per index and first pixel).
+  template <typename WideStep, typename NarrowStep, int BytesPerIndex, int ExtraBytes,
+            int PixelsPerIndex, int FirstPixel>
+  PXL_ALWAYS_INLINE static std::ptrdiff_t walkPlanar(std::ptrdiff_t count, const std::uint8_t* s,
+                                                     const ColourMatrix& m, PlaneRows out) {
+    const auto wide = [&] { return WideStep(s, m, out); };
+    const auto onCopy = [&]<int W>() {
+      return [&] {
+        return OnCopy<WideStep, W, BytesPerIndex, ExtraBytes, PixelsPerIndex, FirstPixel>{wide()};
+      };
+    };
+    return walk(count, wide, [&] { return NarrowStep(s, m, out); },
+                onCopy.template operator()<4>(), onCopy.template operator()<2>(),
+                onCopy.template operator()<1>());
+  }
+
   static void uyvyToPlanes(const std::uint8_t* s, std::int32_t width, const PixelConverter& px,
                            PlaneRows out) {
     const std::ptrdiff_t pairs = width >= 9 ? (std::ptrdiff_t{width} - 5) / 4 : 0;
-    const ColourMatrix& m = px.matrix();
-    // Rows of fewer pairs than a narrow step, on copies by the wide step:
-    // a step of n pairs reads 4n + 4 bytes and writes pixels 1 .. 2n.
-    using Step = typename Wide::UyvyPairs;
-    const auto wide = [&] { return Step(s, m, out); };
+    // A step of n pairs reads 4n + 4 bytes and writes pixels 1 .. 2n.
     const std::ptrdiff_t k =
-        walk(pairs, wide, [&] { return typename Narrow::UyvyPairs(s, m, out); },
-             [&] { return OnCopy<Step, 4, 4, 4, 2, 1>{wide()}; },
-             [&] { return OnCopy<Step, 2, 4, 4, 2, 1>{wide()}; },
-             [&] { return OnCopy<Step, 1, 4, 4, 2, 1>{wide()}; });
+        walkPlanar<typename Wide::UyvyPairs, typename Narrow::UyvyPairs, 4, 4, 2, 1>(
+            pairs, s, px.matrix(), out);
     if (k > 0) uyvyFirstPixel(s, width, px, out);
     uyvyToPlanesFrom(k, s, width, px, out);
   }
@@ -101,17 +114,11 @@ struct SimdKernels {
                              const PixelConverter& px, PlaneRows out) {
     const std::ptrdiff_t groups = width / 6;
     const std::ptrdiff_t blended = groups == 0 ? 0 : groups - 1 + (width % 6 >= 4 ? 1 : 0);
-    const ColourMatrix& m = px.matrix();
-    // Rows of fewer groups than a narrow step, on copies by the wide step:
-    // a step of n groups reads their 6n bytes and the U and V of the group
-    // after them.
-    using Step = typename Wide::UyyvyyGroups;
-    const auto wide = [&] { return Step(s, m, out); };
+    // A step of n groups reads their 6n bytes and the U and V of the group
+    // after them, and writes pixels 0 .. 4n - 1.
     const std::ptrdiff_t k =
-        walk(blended, wide, [&] { return typename Narrow::UyyvyyGroups(s, m, out); },
-             [&] { return OnCopy<Step, 4, 6, 4, 4, 0>{wide()}; },
-             [&] { return OnCopy<Step, 2, 6, 4, 4, 0>{wide()}; },
-             [&] { return OnCopy<Step, 1, 6, 4, 4, 0>{wide()}; });
+        walkPlanar<typename Wide::UyyvyyGroups, typename Narrow::UyyvyyGroups, 6, 4, 4, 0>(
+            blended, s, px.matrix(), out);
     uyyvyyToPlanesFrom(k, s, width, px, out);
   }
 
