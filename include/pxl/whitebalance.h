@@ -15,8 +15,8 @@ PXL_EXTERN_C_BEGIN
  * Geometry. width and height count pixels. Source row r is at
  * src + r * srcStride; row r of each destination plane at the plane pointer
  * + r * dstStride (bytes, one stride for all four planes). Row offsets are
- * formed in 64-bit arithmetic, so a source or plane may span more than
- * 2^32 bytes from its first row. Exactly width bytes of each destination
+ * formed in 64-bit arithmetic, so rows may lie any distance from row 0: a
+ * source or plane may span more than 2^32 bytes from its first row. Exactly width bytes of each destination
  * row are written; the rest of each row keeps its contents. Only bytes 0 to
  * width - 1 of the image's rows (and of the given neighbour rows of a chunk)
  * are read. No scratch memory is used and nothing is allocated; the
@@ -277,7 +277,9 @@ PXL_API uint32_t pxl_initWhiteBalancedBayer8ToRGBIPartialPRocessing(
  *
  * The update reads no source row beyond lastRow and writes only the rows it
  * converts, so the caller may keep filling later source rows and read
- * destination rows 0 to lastRowDone between updates. Row offsets are 64-bit.
+ * destination rows 0 to lastRowDone between updates. Row offsets (row index
+ * times stride) are formed in 64 bits, so the rows an update converts may
+ * lie 2^31 bytes or more from row 0.
  * Updates on one record must not overlap; the record must come from a
  * successful init (this is not tested).
  */

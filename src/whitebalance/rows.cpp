@@ -34,7 +34,8 @@ void buildTables(const RGBIRequest& q, const kernels::KernelTable& k,
   const std::int64_t weights[3] = {scaledWeight(q.redWeight), scaledWeight(q.greenWeight),
                                    scaledWeight(q.blueWeight)};
   buildBalanceFactors(gains, weights, tables);
-  if (q.width < k.widthWithoutSampleTable) buildBalancedSamples(gains, tables);
+  if (!k.widthWithoutSampleTable || q.width < *k.widthWithoutSampleTable)
+    buildBalancedSamples(gains, tables);
 }
 
 // Rows of the request's parity 0 or 1, by the shared mosaic model.

@@ -159,7 +159,7 @@ TEST_P(WhiteBalanceKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) 
         // Rows the variant declares free of the sample table get a table
         // with every entry wrong, so reading it shows.
         wb::BalanceTables variantTables = tables;
-        if (width >= variant.table->widthWithoutSampleTable)
+        if (const auto free = variant.table->widthWithoutSampleTable; free && width >= *free)
           for (auto& colour : variantTables.balanced)
             for (std::uint8_t& v : colour) v = static_cast<std::uint8_t>(~v);
         const auto content = static_cast<Content>(pxltest::randomInt(0, 2));

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "frame/compiler.h"
@@ -68,8 +69,9 @@ struct KernelTable {
   DemosaicBalancedRow demosaicBalancedRow;
   // Rows of at least this many columns never read tables.balanced (the
   // vector steps balance samples by multiplying), so a driver whose rows
-  // are all this wide need not build that table.
-  std::int32_t widthWithoutSampleTable;
+  // are all this wide need not build that table. Empty when rows of every
+  // width read it (the scalar reference).
+  std::optional<std::int32_t> widthWithoutSampleTable;
 };
 
 // The tables. The scalar table runs anywhere and is the reference; the SSE2
