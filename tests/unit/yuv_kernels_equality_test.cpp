@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "guarded_buffer.h"
-#include "processor.h"
+#include "machine_flags.h"
 #include "random_bytes.h"
 #include "yuv/colour_matrix.h"
 #include "yuv/kernels/kernels.h"
@@ -35,9 +35,7 @@ using pxl::yuv::kernels::KernelTable;
 using pxl::yuv::kernels::Variant;
 
 // What the processor itself can run, independent of PXLRT_CPU_MASK.
-bool processorRuns(const Variant& v) {
-  return (v.set.requiredFlags & RT_CPU_AVX2) == 0 || pxltest::processorHasAvx2();
-}
+bool processorRuns(const Variant& v) { return pxltest::machineRuns(v); }
 
 // Per-call inputs the kernels take, built as the exports build them.
 struct CallInputs {
