@@ -204,18 +204,22 @@ TEST(WhiteBalanceKernelVariants, ListEndsWithTheScalarReferenceAndNamesAreDistin
 
 TEST(WhiteBalanceKernelChoice, WidestTableTheFlagsAllow) {
   using namespace pxl::whitebalance::kernels;
+  const auto tableFor = [](std::uint32_t flags) { return pickVariant(flags).table; };
   // The test build with the scalar kernel choice runs the scalar reference
   // whatever the flags say.
-  if (&kernelsFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2) == &scalarKernels && PXL_ARCH_X86_64)
+  if (tableFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2) == &scalarKernels)
     GTEST_SKIP() << "this build runs the scalar reference kernels";
-  EXPECT_EQ(&kernelsFor(0), &scalarKernels);
-  EXPECT_EQ(&kernelsFor(RT_CPU_AVX2), &scalarKernels);
+  EXPECT_EQ(tableFor(0), &scalarKernels);
+  EXPECT_EQ(tableFor(RT_CPU_AVX2), &scalarKernels);
 #if PXL_ARCH_X86_64
-  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER), &sse2Kernels);
-  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2), &avx2Kernels);
-  EXPECT_EQ(&kernelsFor(kBaselineFlags), &sse2Kernels);
+  EXPECT_EQ(tableFor(RT_CPU_PACKED_INTEGER), &sse2Kernels);
+  EXPECT_EQ(tableFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2), &avx2Kernels);
+  EXPECT_EQ(tableFor(pxl::frame::kBaselineFlags), &sse2Kernels);
+#elif PXL_ARCH_ARM64
+  EXPECT_EQ(tableFor(RT_CPU_PACKED_INTEGER), &neonKernels);
+  EXPECT_EQ(tableFor(pxl::frame::kBaselineFlags), &neonKernels);
 #else
-  EXPECT_EQ(&kernelsFor(kBaselineFlags), &scalarKernels);
+  EXPECT_EQ(tableFor(pxl::frame::kBaselineFlags), &scalarKernels);
 #endif
 }
 
