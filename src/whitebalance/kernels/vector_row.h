@@ -15,6 +15,9 @@
 #include <cstring>
 
 #include "frame/compiler.h"
+#if PXL_ARCH_ARM64
+#include "frame/simd/neon.h"
+#endif
 #include "whitebalance/kernels/kernels.h"
 #include "whitebalance/kernels/scalar_row.h"
 
@@ -49,19 +52,26 @@ inline bool gainsNeedLimit(const BalanceTables& tables) noexcept {
   return false;
 }
 
-// The arithmetic of one vector of columns, over O.
+// The balancing of one vector of samples, over O: min(255, (G * x) >> 8)
+// per byte, G by column parity, from the gain factors F = min(G, 65535).
 template <typename O>
-struct BalanceSteps {
+struct Balancer {
   using V = typename O::V;
+  // The factors of even and odd columns, in 16-bit elements.
+  struct Gains {
+    V factor;
+  };
+  static Gains gainsOf(std::uint16_t even, std::uint16_t odd) noexcept {
+    return {O::set32(std::bit_cast<std::int32_t>(even | std::uint32_t{odd} << 16))};
+  }
 
-  // min(255, (G * x) >> 8) per byte, G by column parity: (x << 8) * F >> 16
-  // in 16-bit lanes, packed with signed saturation. With Limit the lanes
-  // are first limited to 255, as products of gain factors from 32768 on
-  // can pass 32767.
+  // (x << 8) * F >> 16 in 16-bit lanes, packed with signed saturation.
+  // With Limit the lanes are first limited to 255, as products of gain
+  // factors from 32768 on can pass 32767.
   template <bool Limit>
-  PXL_ALWAYS_INLINE static V balance(V x, V gains) noexcept {
-    V low = O::mulhiU16(O::unpackLo8(O::zero(), x), gains);
-    V high = O::mulhiU16(O::unpackHi8(O::zero(), x), gains);
+  PXL_ALWAYS_INLINE static V balance(V x, const Gains& gains) noexcept {
+    V low = O::mulhiU16(O::unpackLo8(O::zero(), x), gains.factor);
+    V high = O::mulhiU16(O::unpackHi8(O::zero(), x), gains.factor);
     if constexpr (Limit) {
       const V limit = O::set16(255);
       low = O::minU16(low, limit);
@@ -69,6 +79,43 @@ struct BalanceSteps {
     }
     return O::packus16(low, high);
   }
+};
+
+#if PXL_ARCH_ARM64
+// Measured specialisation for Advanced SIMD (a third fewer instructions per
+// vector than the generic form, whose 16-bit high multiply takes two
+// widening multiplies and an unzip on arm64): with F = 256 * Fh + Fl,
+// (x * F) >> 8 = x * Fh + ((x * Fl) >> 8) exactly, at most 65279, from
+// byte-by-byte widening multiplies; the saturating narrowing is the
+// minimum with 255 for every factor, so Limit changes nothing.
+template <>
+struct Balancer<simd::Neon> {
+  using V = simd::Neon::V;
+  // The factors' high and low bytes of even and odd columns, in bytes.
+  struct Gains {
+    V high, low;
+  };
+  static Gains gainsOf(std::uint16_t even, std::uint16_t odd) noexcept {
+    const auto bytes = [](unsigned e, unsigned o) {
+      return vreinterpretq_u8_u16(vdupq_n_u16(static_cast<std::uint16_t>(e | o << 8)));
+    };
+    return {bytes(even >> 8u, odd >> 8u), bytes(even & 0xFFu, odd & 0xFFu)};
+  }
+  template <bool>
+  PXL_ALWAYS_INLINE static V balance(V x, const Gains& gains) noexcept {
+    const uint16x8_t low = vsraq_n_u16(vmull_u8(vget_low_u8(x), vget_low_u8(gains.high)),
+                                       vmull_u8(vget_low_u8(x), vget_low_u8(gains.low)), 8);
+    const uint16x8_t high =
+        vsraq_n_u16(vmull_high_u8(x, gains.high), vmull_high_u8(x, gains.low), 8);
+    return vqmovn_high_u16(vqmovn_u16(low), high);
+  }
+};
+#endif
+
+// The intensity arithmetic of one vector of columns, over O.
+template <typename O>
+struct BalanceSteps {
+  using V = typename O::V;
 
   // (W_R * r + W_G * g + W_B * b) >> 8 where every weight is at least 0
   // and the three sum to at most 257: the sum fits 16 bits unsigned, the
@@ -113,6 +160,7 @@ template <typename O, bool RedRow, bool LimitGains, IntensityForm Form>
 class VectorRowWriter {
   using V = typename O::V;
   using Steps = BalanceSteps<O>;
+  using Gains = typename Balancer<O>::Gains;
 
  public:
   // Columns per vector.
@@ -127,10 +175,10 @@ class VectorRowWriter {
     // The gains of the row's samples and of the vertical pairs at even and
     // odd columns: own-colour sites balance the row with the own colour's
     // gain and the pair with green's; green sites green and the missing one.
-    rowGains_ = alternating(tables.gainFactor[first ? own : kGreenIndex],
-                            tables.gainFactor[first ? kGreenIndex : own]);
-    pairGains_ = alternating(tables.gainFactor[first ? kGreenIndex : missing],
-                             tables.gainFactor[first ? missing : kGreenIndex]);
+    rowGains_ = Balancer<O>::gainsOf(tables.gainFactor[first ? own : kGreenIndex],
+                                     tables.gainFactor[first ? kGreenIndex : own]);
+    pairGains_ = Balancer<O>::gainsOf(tables.gainFactor[first ? kGreenIndex : missing],
+                                      tables.gainFactor[first ? missing : kGreenIndex]);
     ownSites_ = O::set16(first ? 0x00ff : 0xff00);
     if constexpr (Form == IntensityForm::Narrow16) {
       weights_[0] = O::set16(tables.weight16[kRedIndex]);
@@ -239,9 +287,10 @@ class VectorRowWriter {
   PXL_ALWAYS_INLINE Chunk load(const std::uint8_t* above, const std::uint8_t* row,
                                const std::uint8_t* below, std::ptrdiff_t c) const noexcept {
     // The byte average rounds up: the rounded mean m(a, b).
-    return {Steps::template balance<LimitGains>(O::load(row + c, 16), rowGains_),
-            O::avgU8(Steps::template balance<LimitGains>(O::load(above + c, 16), pairGains_),
-                     Steps::template balance<LimitGains>(O::load(below + c, 16), pairGains_))};
+    using B = Balancer<O>;
+    return {B::template balance<LimitGains>(O::load(row + c, 16), rowGains_),
+            O::avgU8(B::template balance<LimitGains>(O::load(above + c, 16), pairGains_),
+                     B::template balance<LimitGains>(O::load(below + c, 16), pairGains_))};
   }
 
   // The four planes of the chunk `here` between the links to its
@@ -294,7 +343,8 @@ class VectorRowWriter {
   // passed, and local copies let the compiler keep these in registers.
   const BalancedRowSource source_;
   const BalancedRowPlanes planes_;
-  V rowGains_, pairGains_, ownSites_;
+  Gains rowGains_, pairGains_;
+  V ownSites_;
   V weights_[3];
 };
 
