@@ -96,11 +96,12 @@ PXL_EXTERN_C_BEGIN
  *
  * Row kernels. Each conversion reads the processor features once
  * (rt_queryCpuFeatures, its only support-runtime call) and runs its rows
- * through the widest kernels the record allows: AVX2, SSE2 or the plain
- * scalar ones; PXLRT_CPU_MASK narrows the choice like any flag. When the
- * query fails the conversion still succeeds, on the kernels every
- * processor of the architecture runs (SSE2 on x86-64). Every kernel writes
- * the same bytes, so the choice shows only in speed.
+ * through the widest kernels the record allows: AVX2 or SSE2 on x86-64,
+ * Advanced SIMD (NEON) on arm64, or the plain scalar ones; PXLRT_CPU_MASK
+ * narrows the choice like any flag. When the query fails the conversion
+ * still succeeds, on the kernels every processor of the architecture runs
+ * (SSE2 on x86-64, NEON on arm64). Every kernel writes the same bytes, on
+ * every architecture, so the choice shows only in speed.
  */
 
 /*
