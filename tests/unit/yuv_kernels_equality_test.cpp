@@ -180,7 +180,8 @@ TEST_P(YuvKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, YuvKernelEquality,
-                         ::testing::ValuesIn(pxl::yuv::kernels::kVariants),
+                         ::testing::ValuesIn(pxl::yuv::kernels::variants().begin(),
+                                             pxl::yuv::kernels::variants().end()),
                          [](const auto& info) { return std::string(info.param.set.name); });
 
 // The luma arithmetic of the SIMD kernels is the table of every call made
