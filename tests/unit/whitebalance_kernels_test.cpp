@@ -61,6 +61,10 @@ const ScaledBalance kBalances[] = {
     {"weight 2^24", {256, 256, 256}, {1 << 24, -(1 << 24), 256}},
     // The narrow intensity sums hold 257 * 255 and no more.
     {"weight sum 257", {256, 256, 256}, {257, 0, 0}},
+    // Byte weights (0 .. 255) with the largest narrow sum, and the first
+    // weight past a byte.
+    {"byte weights, sum 257", {256, 256, 256}, {255, 2, 0}},
+    {"weight 256", {300, 256, 256}, {1, 256, 0}},
     {"weight sum 258", {256, 256, 256}, {129, 129, 0}},
     {"weights 86 each", {256, 256, 256}, {86, 86, 86}},
     {"weight -1", {256, 256, 256}, {-1, 129, 128}},

@@ -28,19 +28,51 @@ namespace {
 //   Narrow16: every W_c in 0 .. 257 and their sum at most 257, so every
 //             sum W_R * R + W_G * G + W_B * B is at most 257 * 255 = 65535
 //             and fits 16 bits unsigned, and the shifted sum needs no clamp;
+//   Bytes8:   as Narrow16 with every W_c in 0 .. 255, for the sets whose
+//             ByteWeights form (below) multiplies bytes by byte weights;
 //   Wide32:   every W_c fits 16 bits signed: 32-bit sums of 16-bit products;
 //   PerLane:  wider weights: each lane by the scalar sum.
-enum class IntensityForm { Narrow16, Wide32, PerLane };
+enum class IntensityForm { Narrow16, Bytes8, Wide32, PerLane };
 
-inline IntensityForm intensityFormOf(const BalanceTables& tables) noexcept {
+// The intensity sums from byte weights: no generic form, so no set but
+// those with a specialisation below uses the Bytes8 form.
+template <typename O>
+struct ByteWeights {
+  static constexpr bool kUsed = false;
+};
+
+#if PXL_ARCH_ARM64
+// Measured specialisation for Advanced SIMD: byte-by-byte widening
+// multiply-adds (sums at most 257 * 255, exact in 16 bits) and a narrowing
+// shift, half the instructions of the 16-bit form.
+template <>
+struct ByteWeights<simd::Neon> {
+  using V = simd::Neon::V;
+  static constexpr bool kUsed = true;
+  PXL_ALWAYS_INLINE static V intensity(V r, V g, V b, const V (&w)[3]) noexcept {
+    uint16x8_t low = vmull_u8(vget_low_u8(r), vget_low_u8(w[0]));
+    low = vmlal_u8(low, vget_low_u8(g), vget_low_u8(w[1]));
+    low = vmlal_u8(low, vget_low_u8(b), vget_low_u8(w[2]));
+    uint16x8_t high = vmull_high_u8(r, w[0]);
+    high = vmlal_high_u8(high, g, w[1]);
+    high = vmlal_high_u8(high, b, w[2]);
+    return vshrn_high_n_u16(vshrn_n_u16(low, 8), high, 8);
+  }
+};
+#endif
+
+template <typename O>
+IntensityForm intensityFormOf(const BalanceTables& tables) noexcept {
   if (!tables.weightsFit16Bits) return IntensityForm::PerLane;
   std::int32_t sum = 0;
-  bool narrow = true;
+  bool narrow = true, bytes = true;
   for (const std::int16_t w : tables.weight16) {
     narrow = narrow && w >= 0;
+    bytes = bytes && w <= 255;
     sum += w;
   }
-  return narrow && sum <= 257 ? IntensityForm::Narrow16 : IntensityForm::Wide32;
+  if (!narrow || sum > 257) return IntensityForm::Wide32;
+  return ByteWeights<O>::kUsed && bytes ? IntensityForm::Bytes8 : IntensityForm::Narrow16;
 }
 
 // Whether a balanced product (x << 8) * F >> 16 can pass 32767, the
@@ -180,7 +212,11 @@ class VectorRowWriter {
     pairGains_ = Balancer<O>::gainsOf(tables.gainFactor[first ? kGreenIndex : missing],
                                       tables.gainFactor[first ? missing : kGreenIndex]);
     ownSites_ = O::set16(first ? 0x00ff : 0xff00);
-    if constexpr (Form == IntensityForm::Narrow16) {
+    if constexpr (Form == IntensityForm::Bytes8) {
+      weights_[0] = O::set8(tables.weight16[kRedIndex]);
+      weights_[1] = O::set8(tables.weight16[kGreenIndex]);
+      weights_[2] = O::set8(tables.weight16[kBlueIndex]);
+    } else if constexpr (Form == IntensityForm::Narrow16) {
       weights_[0] = O::set16(tables.weight16[kRedIndex]);
       weights_[1] = O::set16(tables.weight16[kGreenIndex]);
       weights_[2] = O::set16(tables.weight16[kBlueIndex]);
@@ -306,7 +342,9 @@ class VectorRowWriter {
     const V green = O::selectBytes(ownSites_, O::avgU8(here.vertical, horizontal), here.sample);
     const V missing = O::selectBytes(ownSites_, O::avgU8(leftPair, rightPair), here.vertical);
     Pixels p{RedRow ? own : missing, green, RedRow ? missing : own, O::zero()};
-    if constexpr (Form == IntensityForm::Narrow16)
+    if constexpr (Form == IntensityForm::Bytes8)
+      p.i = ByteWeights<O>::intensity(p.r, p.g, p.b, weights_);
+    else if constexpr (Form == IntensityForm::Narrow16)
       p.i = Steps::intensity16(p.r, p.g, p.b, weights_);
     else if constexpr (Form == IntensityForm::Wide32)
       p.i = Steps::intensity32(p.r, p.g, p.b, weights_[0], weights_[1]);
@@ -358,6 +396,12 @@ void runVectorRow(IntensityForm form, const BalanceTables& tables, bool ownColou
                                                                      source, planes)
           .run(width);
       return;
+    case IntensityForm::Bytes8:
+      if constexpr (ByteWeights<O>::kUsed)
+        VectorRowWriter<O, RedRow, LimitGains, IntensityForm::Bytes8>(tables, ownColourFirst,
+                                                                     source, planes)
+            .run(width);
+      return;
     case IntensityForm::Wide32:
       VectorRowWriter<O, RedRow, LimitGains, IntensityForm::Wide32>(tables, ownColourFirst,
                                                                    source, planes)
@@ -375,7 +419,7 @@ template <typename O, bool RedRow>
 void runVectorRow(const BalanceTables& tables, bool ownColourFirst,
                   const BalancedRowSource& source, std::int32_t width,
                   const BalancedRowPlanes& planes) noexcept {
-  const IntensityForm form = intensityFormOf(tables);
+  const IntensityForm form = intensityFormOf<O>(tables);
   if (gainsNeedLimit(tables))
     runVectorRow<O, RedRow, true>(form, tables, ownColourFirst, source, width, planes);
   else
