@@ -151,6 +151,28 @@ struct Avx2 {
     else return b;
   }
 
+  // ---- Widening multiply-adds ------------------------------------------------
+  static constexpr bool kWideningMultiplyAdd = false;
+  PXL_ALWAYS_INLINE static V mulAddLow16(V acc, V a, V b) {
+    return _mm256_add_epi32(acc, _mm256_unpacklo_epi16(_mm256_mullo_epi16(a, b),
+                                                       _mm256_mulhi_epi16(a, b)));
+  }
+  PXL_ALWAYS_INLINE static V mulAddHigh16(V acc, V a, V b) {
+    return _mm256_add_epi32(acc, _mm256_unpackhi_epi16(_mm256_mullo_epi16(a, b),
+                                                       _mm256_mulhi_epi16(a, b)));
+  }
+  PXL_ALWAYS_INLINE static V evens16(V a, V b) {
+    return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(a, 16), 16),
+                              _mm256_srai_epi32(_mm256_slli_epi32(b, 16), 16));
+  }
+  PXL_ALWAYS_INLINE static V odds16(V a, V b) {
+    return _mm256_packs_epi32(_mm256_srai_epi32(a, 16), _mm256_srai_epi32(b, 16));
+  }
+  template <int N>
+  PXL_ALWAYS_INLINE static V packsShifted32(V a, V b) {
+    return _mm256_packs_epi32(_mm256_srai_epi32(a, N), _mm256_srai_epi32(b, N));
+  }
+
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
@@ -163,6 +185,10 @@ struct Avx2 {
   PXL_ALWAYS_INLINE static V packs16(V a, V b) { return _mm256_packs_epi16(a, b); }
   PXL_ALWAYS_INLINE static V packs32(V a, V b) { return _mm256_packs_epi32(a, b); }
   PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm256_packus_epi16(a, b); }
+  template <int N>
+  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
+    return _mm256_packus_epi16(_mm256_srli_epi16(a, N), _mm256_srli_epi16(b, N));
+  }
 
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------
   // The 32-byte index at p (16 bytes per lane, read in place: an operand

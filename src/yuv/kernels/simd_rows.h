@@ -28,6 +28,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/compiler.h"
 #include "yuv/colour_matrix.h"
@@ -39,6 +40,40 @@
 
 namespace pxl::yuv::kernels {
 namespace {
+
+// A narrower step of W indices made from a planar step S of one lane
+// (kStep indices), for the end of a row: the bytes the W indices read (a
+// constant count) are copied, zeros after them, S runs on the copy into scratch rows, and only
+// the W indices' pixels are copied out. An index i of S reads the source
+// from BytesPerIndex * i on, S's kStep indices BytesPerIndex * kStep +
+// ExtraBytes bytes in all, and writes PixelsPerIndex pixels from
+// FirstPixel + PixelsPerIndex * i; S::on(i, source, rows) runs it on
+// another source and other rows.
+template <typename S, int W, int BytesPerIndex, int ExtraBytes, int PixelsPerIndex,
+          int FirstPixel>
+struct OnCopy {
+  static_assert(W < S::kStep);
+  static constexpr int kStep = W;
+  static constexpr std::size_t kBytes = std::size_t{BytesPerIndex} * S::kStep + ExtraBytes;
+  static constexpr std::size_t kPixels = std::size_t{PixelsPerIndex} * S::kStep + FirstPixel;
+
+  void operator()(std::ptrdiff_t i) const {
+    // The W indices read BytesPerIndex * W + ExtraBytes bytes, all within
+    // the row (the walk runs a step only where its indices are).
+    alignas(16) std::uint8_t source[kBytes] = {};
+    std::memcpy(source, step.s + std::ptrdiff_t{BytesPerIndex} * i,
+                std::size_t{BytesPerIndex} * W + ExtraBytes);
+    alignas(16) std::uint8_t rows[3][kPixels];
+    step.on(0, source, PlaneRows{rows[0], rows[1], rows[2]});
+    const std::ptrdiff_t at = FirstPixel + std::ptrdiff_t{PixelsPerIndex} * i;
+    constexpr std::size_t kept = std::size_t{PixelsPerIndex} * W;
+    std::memcpy(step.out.red + at, rows[0] + FirstPixel, kept);
+    std::memcpy(step.out.green + at, rows[1] + FirstPixel, kept);
+    std::memcpy(step.out.blue + at, rows[2] + FirstPixel, kept);
+  }
+
+  const S& step;
+};
 
 template <typename O>
 struct SimdRows {
@@ -69,9 +104,16 @@ struct SimdRows {
     return O::template srli16<kLumaShift>(
         O::add16(O::mullo16(x, O::set16(kLumaMultiplier)), O::set16(kLumaRounding)));
   }
-  // Sixteen luma bytes in 8-bit lanes to sixteen entries.
+  // Sixteen luma bytes in 8-bit lanes to sixteen entries: the black level
+  // taken off the bytes, once for sixteen, then the multiply-add in 16-bit
+  // lanes (at most 239 * 149 + 63, below 2^16) and the shift and limit to
+  // 255 in one pack.
   PXL_ALWAYS_INLINE static V lumaBytes(V y) {
-    return O::packus16(luma(widenLow(y)), luma(widenHigh(y)));
+    const V x = O::subsU8(y, O::set8(kLumaBlack));
+    const V multiplier = O::set16(kLumaMultiplier), rounding = O::set16(kLumaRounding);
+    return O::template packusShifted16<kLumaShift>(
+        O::add16(O::mullo16(widenLow(x), multiplier), rounding),
+        O::add16(O::mullo16(widenHigh(x), multiplier), rounding));
   }
 
   // A step of a greyscale-from-YUV row: source and destination row.
@@ -140,9 +182,14 @@ struct SimdRows {
           margin(O::set32(2 * kFixedMargin)) {}
     PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       const Units u = splitUnits(s + 3 * at, 48);
+      if constexpr (O::kWideningMultiplyAdd) {
+        bySamples(u, at);
+        return;
+      }
       const V rg[2] = {O::unpackLo8(u.first, u.second), O::unpackHi8(u.first, u.second)};
       const V b1[2] = {O::unpackLo8(u.third, ones), O::unpackHi8(u.third, ones)};
       V below[4], above[4];
+      PXL_UNROLL_ALL
       for (int h = 0; h < 2; ++h) {
         const V sumLow = fixedSum(widenLow(rg[h]), widenLow(b1[h]), w);
         const V sumHigh = fixedSum(widenHigh(rg[h]), widenHigh(b1[h]), w);
@@ -153,11 +200,41 @@ struct SimdRows {
       }
       storeGrey(s, d, at, below, above, weights_);
     }
+    // The form for sets whose widening multiply-add is one instruction:
+    // per four pixels the high and the low sum each from its bias and one
+    // multiply-add per channel, the same 32-bit sums as fixedSum.
+    PXL_ALWAYS_INLINE void bySamples(const Units& u, std::ptrdiff_t at) const {
+      const V channels[2][3] = {{widenLow(u.first), widenLow(u.second), widenLow(u.third)},
+                                {widenHigh(u.first), widenHigh(u.second), widenHigh(u.third)}};
+      V below[4], above[4];
+      PXL_UNROLL_ALL
+      for (int q = 0; q < 4; ++q) {
+        const V(&c)[3] = channels[q / 2];
+        const bool high = q % 2 != 0;
+        const auto mulAdd = [high](V acc, V a, V b) {
+          return high ? O::mulAddHigh16(acc, a, b) : O::mulAddLow16(acc, a, b);
+        };
+        const V upper = mulAdd(mulAdd(mulAdd(biasHigh, c[0], redHigh), c[1], greenHigh), c[2],
+                               blueHigh);
+        const V lower = mulAdd(mulAdd(mulAdd(biasLow, c[0], redLow), c[1], greenLow), c[2],
+                               blueLow);
+        const V sum = O::add32(O::template slli32<8>(upper), lower);
+        below[q] = O::template srai32<kFixedBits>(sum);
+        above[q] = O::template srai32<kFixedBits>(O::add32(sum, margin));
+      }
+      storeGrey(s, d, at, below, above, weights_);
+    }
+
     const std::uint8_t* s;
     std::uint8_t* d;
     const GreyWeights& weights_;
     FixedWeights w;
     V ones, margin;
+    // The weights one a 16-bit lane, the biases one a 32-bit lane.
+    V redHigh = O::set16(weights_.redHigh), greenHigh = O::set16(weights_.greenHigh),
+      blueHigh = O::set16(weights_.blueHigh), biasHigh = O::set32(weights_.biasHigh);
+    V redLow = O::set16(weights_.redLow), greenLow = O::set16(weights_.greenLow),
+      blueLow = O::set16(weights_.blueLow), biasLow = O::set32(weights_.biasLow);
   };
 
   // Sixteen pixels per lane (lanes 16 pixels apart) from their two bounds,
@@ -193,18 +270,37 @@ struct SimdRows {
   class PixelBlock {
    public:
     PixelBlock(const ColourMatrix& m, const LaneScales& scales) noexcept {
-      const auto lanes = [&scales](auto coefficient, bool onV) {
-        alignas(16) std::int16_t c[8] = {};  // the factors lie within +-16531
-        for (int p = 0; p < 4; ++p)
-          c[2 * p + (onV ? 1 : 0)] = static_cast<std::int16_t>(coefficient(*scales[p]));
-        return O::broadcast16(reinterpret_cast<const std::uint8_t*>(c));
+      // The factors lie within +-16531. Pairs: per channel and pixel p of
+      // four, (factor of U, factor of V) in 32-bit lane p. Apart (sets
+      // with widening multiply-adds): per factor, pixel p's in 16-bit
+      // lanes p and p + 4.
+      alignas(16) std::int16_t f[4][8] = {};
+      for (int p = 0; p < 4; ++p) {
+        const ChromaCoefficients& c = *scales[static_cast<std::size_t>(p)];
+        const std::int16_t factors[4] = {
+            static_cast<std::int16_t>(c.redFromV), static_cast<std::int16_t>(c.greenFromU),
+            static_cast<std::int16_t>(c.greenFromV), static_cast<std::int16_t>(c.blueFromU)};
+        if constexpr (O::kWideningMultiplyAdd) {
+          for (int k = 0; k < 4; ++k) f[k][p] = f[k][p + 4] = factors[k];
+        } else {
+          f[0][2 * p + 1] = factors[0];                                // red: (0, v)
+          f[1][2 * p] = factors[1], f[1][2 * p + 1] = factors[2];      // green: (u, v)
+          f[2][2 * p] = factors[3];                                    // blue: (u, 0)
+        }
+      }
+      const auto vector = [&f](int k) {
+        return O::broadcast16(reinterpret_cast<const std::uint8_t*>(f[k]));
       };
-      chroma_[0] = lanes([](const ChromaCoefficients& c) { return c.redFromV; }, true);
-      chroma_[1] = O::orBits(
-          lanes([](const ChromaCoefficients& c) { return c.greenFromU; }, false),
-          lanes([](const ChromaCoefficients& c) { return c.greenFromV; }, true));
-      chroma_[2] = lanes([](const ChromaCoefficients& c) { return c.blueFromU; }, false);
-      luma_ = O::set32(m.luma);  // 16-bit pairs (luma, 0)
+      if constexpr (O::kWideningMultiplyAdd) {
+        redFromV_ = vector(0);
+        greenFromU_ = vector(1);
+        greenFromV_ = vector(2);
+        blueFromU_ = vector(3);
+        lumaFactor_ = O::set16(m.luma);
+      } else {
+        for (int c = 0; c < 3; ++c) chroma_[c] = vector(c);
+        luma_ = O::set32(m.luma);  // 16-bit pairs (luma, 0)
+      }
       offset_[0] = O::set32(m.redOffset);
       offset_[1] = O::set32(m.greenOffset);
       offset_[2] = O::set32(m.blueOffset);
@@ -222,6 +318,7 @@ struct SimdRows {
       V plane[3];  // red, green, blue
     };
     PXL_ALWAYS_INLINE PlaneBytes sixteen(const Half& a, const Half& b) const {
+      if constexpr (O::kWideningMultiplyAdd) return bySamples(a, b);
       const V lumaPairs[4] = {O::unpackLo16(a.lumas, O::zero()), O::unpackHi16(a.lumas, O::zero()),
                               O::unpackLo16(b.lumas, O::zero()), O::unpackHi16(b.lumas, O::zero())};
       const V chroma[4] = {a.chromaLow, a.chromaHigh, b.chromaLow, b.chromaHigh};
@@ -232,10 +329,13 @@ struct SimdRows {
     // one 32-bit lane a pixel, four pixels a register, in pixel order.
     PXL_ALWAYS_INLINE PlaneBytes fromPairs(const V (&lumaPairs)[4], const V (&chroma)[4]) const {
       V lumaTerm[4];
+      PXL_UNROLL_ALL
       for (int q = 0; q < 4; ++q) lumaTerm[q] = O::madd16(lumaPairs[q], luma_);
       PlaneBytes bytes;
+      PXL_UNROLL_ALL
       for (int c = 0; c < 3; ++c) {
         V shifted[4];
+        PXL_UNROLL_ALL
         for (int q = 0; q < 4; ++q)
           shifted[q] = O::template srai32<kFractionBits>(O::add32(
               O::add32(lumaTerm[q], offset_[c]), O::madd16(chroma[q], chroma_[c])));
@@ -246,9 +346,48 @@ struct SimdRows {
     }
 
    private:
-    V chroma_[3];  // per channel: (factor of U, factor of V) per pixel
-    V luma_;
-    V offset_[3];
+    // The form for sets whose widening multiply-add is one instruction
+    // (O::kWideningMultiplyAdd): each half's U and V apart in 16-bit
+    // lanes, and per channel and four pixels the offset plus one
+    // multiply-add per term, shifted and narrowed with saturation, the
+    // same sums as fromPairs.
+    PXL_ALWAYS_INLINE PlaneBytes bySamples(const Half& a, const Half& b) const {
+      V words[2][3];
+      const Half* halves[2] = {&a, &b};
+      PXL_UNROLL_ALL
+      for (int h = 0; h < 2; ++h) {
+        const Half& half = *halves[h];
+        const V u = O::evens16(half.chromaLow, half.chromaHigh);
+        const V v = O::odds16(half.chromaLow, half.chromaHigh);
+        const auto sum = [&](int c, const V* fu, const V* fv) {
+          V low = O::mulAddLow16(offset_[c], half.lumas, lumaFactor_);
+          V high = O::mulAddHigh16(offset_[c], half.lumas, lumaFactor_);
+          if (fu != nullptr) {
+            low = O::mulAddLow16(low, u, *fu);
+            high = O::mulAddHigh16(high, u, *fu);
+          }
+          if (fv != nullptr) {
+            low = O::mulAddLow16(low, v, *fv);
+            high = O::mulAddHigh16(high, v, *fv);
+          }
+          return O::template packsShifted32<kFractionBits>(low, high);
+        };
+        words[h][0] = sum(0, nullptr, &redFromV_);
+        words[h][1] = sum(1, &greenFromU_, &greenFromV_);
+        words[h][2] = sum(2, &blueFromU_, nullptr);
+      }
+      PlaneBytes bytes;
+      PXL_UNROLL_ALL
+      for (int c = 0; c < 3; ++c) bytes.plane[c] = O::packus16(words[0][c], words[1][c]);
+      return bytes;
+    }
+
+    // Only the members of the set's form are set; the others stay zero.
+    V chroma_[3]{};  // per channel: (factor of U, factor of V) per pixel
+    V luma_{};
+    V offset_[3]{};
+    // Per pixel, 16-bit lanes: the factors apart, and the luma factor.
+    V redFromV_{}, greenFromU_{}, greenFromV_{}, blueFromU_{}, lumaFactor_{};
   };
 
   // UYVY: 8 interpolated pairs per lane, pixels 2k + 1 .. 2k + 16, pair
@@ -278,12 +417,14 @@ struct SimdRows {
     static constexpr int kStep = 8 * L;
     UyvyPairs(const std::uint8_t* s, const ColourMatrix& m, PlaneRows out) noexcept
         : PlanesStep{s, m, out}, block(m, {&m.pair, &m.single, &m.pair, &m.single}) {}
-    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
-      const std::uint8_t* group = this->s + 4 * k;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const { on(k, this->s, this->out); }
+    // The same on another source and other rows (OnCopy).
+    PXL_ALWAYS_INLINE void on(std::ptrdiff_t k, const std::uint8_t* src, PlaneRows rows) const {
+      const std::uint8_t* group = src + 4 * k;
       const auto bytes = block.sixteen(uyvyHalf(group), uyvyHalf(group + 16 * L));
-      O::storeHalves(this->out.red + 2 * k + 1, bytes.plane[0]);
-      O::storeHalves(this->out.green + 2 * k + 1, bytes.plane[1]);
-      O::storeHalves(this->out.blue + 2 * k + 1, bytes.plane[2]);
+      O::storeHalves(rows.red + 2 * k + 1, bytes.plane[0]);
+      O::storeHalves(rows.green + 2 * k + 1, bytes.plane[1]);
+      O::storeHalves(rows.blue + 2 * k + 1, bytes.plane[2]);
     }
     PixelBlock block;
   };
@@ -332,8 +473,9 @@ struct SimdRows {
     static constexpr int kStep = 8 * L;
     UyyvyyGroups(const std::uint8_t* s, const ColourMatrix& m, PlaneRows out) noexcept
         : PlanesStep{s, m, out}, block(m, {&m.single, &m.quad, &m.quad, &m.quad}) {}
-    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
-      eightGroups(block, this->out, 4 * k, this->s + 6 * k);
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const { on(k, this->s, this->out); }
+    PXL_ALWAYS_INLINE void on(std::ptrdiff_t k, const std::uint8_t* src, PlaneRows rows) const {
+      eightGroups(block, rows, 4 * k, src + 6 * k);
     }
     PixelBlock block;
   };
