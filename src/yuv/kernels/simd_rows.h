@@ -41,8 +41,8 @@
 namespace pxl::yuv::kernels {
 namespace {
 
-// A narrower step of W indices made from a planar step S of one lane
-// (kStep indices), for the end of a row: the bytes the W indices read (a
+// A narrower step of W indices made from a planar step S (kStep indices),
+// for the end of a row: the bytes the W indices read (a
 // constant count) are copied, zeros after them, S runs on the copy into scratch rows, and only
 // the W indices' pixels are copied out. An index i of S reads the source
 // from BytesPerIndex * i on, S's kStep indices BytesPerIndex * kStep +
