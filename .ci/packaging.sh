@@ -20,7 +20,7 @@
 # other compiler are the test stage (GCC) and the sanitize stage (Clang).
 source "$(dirname "$0")/lib.sh"
 # make for the default generator, git and tar for the source archive.
-ci_install make git tar gzip file
+ci_install make git tar gzip
 
 work="$ci_source_dir/build/packaging"
 stage="$work/stage"            # DESTDIR of the prefix /usr
