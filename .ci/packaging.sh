@@ -261,9 +261,15 @@ cmake --install "$work/subdirectory" --prefix "$work/subdirectory-prefix" >/dev/
 expect_equal "files installed by the host (pxl as a subproject)" \
   "$(cd "$work/subdirectory-prefix" && find . -type f | sort | tr '\n' ' ')" "./bin/host "
 
-# The installed manual pages are checked here (hook for the tool's page).
+# The installed manual pages (the tool's page is checked further by its
+# own tests): installed with the tool into the prefix's man1.
 check_manual_pages() {
-  :
+  local page
+  for page in pxl-convert.1; do
+    [[ -f $1/man1/$page ]] || fail "$page not installed into ${1#"$stage"}/man1"
+    grep -q '^\.TH ' "$1/man1/$page" || fail "$page has no .TH line"
+  done
+  echo "ok: manual pages installed"
 }
 check_manual_pages "$stage/usr/share/man"
 echo "packaging checks passed"

@@ -1,13 +1,14 @@
 // The Bayer exports: argument checks in their fixed order, the phase pair,
 // then the frame's dispatch between the accelerated and the portable path
 // under the export's own hook name. The untyped exports forward to their
-// typed twins with pattern type 0.
+// typed twins with pattern type 0 (GRBG).
 #include "bayer/model.h"
 #include "bayer/paths.h"
 #include "frame/checks.h"
 #include "frame/dispatch.h"
 #include "frame/runtime.h"
 #include "pxl/bayer.h"
+#include "pxl/geometry.h"
 
 namespace {
 
@@ -79,8 +80,9 @@ PXL_API uint32_t pxl_convertBayer8ToGreyscale(int32_t width, int32_t height, con
                                               int32_t srcStride, double redWeight,
                                               double greenWeight, double blueWeight,
                                               uint8_t* dst, int32_t dstStride) {
-  return pxl_convertBayer8ToGreyscaleTyped(width, height, src, srcStride, 0, redWeight,
-                                           greenWeight, blueWeight, dst, dstStride);
+  return pxl_convertBayer8ToGreyscaleTyped(width, height, src, srcStride,
+                                           PXL_BAYER_UNTYPED_PATTERN, redWeight, greenWeight,
+                                           blueWeight, dst, dstStride);
 }
 
 PXL_API uint32_t pxl_convertBayer8ToRGBTyped(int32_t width, int32_t height, const uint8_t* src,
@@ -99,8 +101,8 @@ PXL_API uint32_t pxl_convertBayer8ToRGBTyped(int32_t width, int32_t height, cons
 PXL_API uint32_t pxl_convertBayer8ToRGB(int32_t width, int32_t height, const uint8_t* src,
                                         int32_t srcStride, uint8_t* dstR, uint8_t* dstG,
                                         uint8_t* dstB, int32_t dstStride) {
-  return pxl_convertBayer8ToRGBTyped(width, height, src, srcStride, 0, dstR, dstG, dstB,
-                                     dstStride);
+  return pxl_convertBayer8ToRGBTyped(width, height, src, srcStride, PXL_BAYER_UNTYPED_PATTERN,
+                                     dstR, dstG, dstB, dstStride);
 }
 
 PXL_API uint32_t pxl_convertBayer8ToPacked16Typed(int32_t width, int32_t height,

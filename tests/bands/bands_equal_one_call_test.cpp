@@ -188,7 +188,7 @@ TEST_P(BandsEqualOneCall, LargeFrameWithDefaultThreads) {
   EXPECT_EQ(handed.load(), 12u);
 
   pxl::bands::ThreadPool pool(5);
-  EXPECT_TRUE(bandsMatchOneCall(f, call, pool.parallelism()));
+  EXPECT_TRUE(bandsMatchOneCall(f, call, pxl::bands::onPool(pool)));
 }
 
 TEST_P(BandsEqualOneCall, ExecutorOrderDoesNotMatter) {

@@ -82,11 +82,11 @@ TEST(ThreadPool, EndsPromptlyWhileItsThreadsPoll) {
 
 TEST(ThreadPool, ParallelismNamesThePoolsThreads) {
   pxl::bands::ThreadPool pool(6);
-  const pxl::bands::Parallelism p = pool.parallelism();
+  const pxl::bands::Parallelism p = pxl::bands::onPool(pool);
   EXPECT_TRUE(static_cast<bool>(p.executor));
   EXPECT_EQ(p.threads, 6u);
   EXPECT_EQ(p.bands, 0u);
-  EXPECT_EQ(pool.parallelism(9).bands, 9u);
+  EXPECT_EQ(pxl::bands::onPool(pool, 0, 9).bands, 9u);
 }
 
 class ConversionsOnAPool : public ::testing::TestWithParam<std::size_t> {};
@@ -120,7 +120,7 @@ TEST_P(ConversionsOnAPool, EqualTheOneCallWhileOthersConvert) {
           source.data()[i] = static_cast<std::uint8_t>(randomInt(0, 255));
         call.src = source.data();
         const unsigned bands = static_cast<unsigned>(randomInt(0, 12));
-        const auto result = bandsMatchOneCall(f, call, pool.parallelism(bands));
+        const auto result = bandsMatchOneCall(f, call, pxl::bands::onPool(pool, 0, bands));
         if (!result)
           failures[c] = std::string(result.message()) + " (width " +
                         std::to_string(call.width) + ", height " +
