@@ -45,9 +45,10 @@ PXL_EXTERN_C_BEGIN
  * hook returns nonzero, an accelerated path is tried first; it takes only
  * heights of at least 4 (any height for greyscale) and widths that are a
  * multiple of 8 and at least 16, on processors with the packed-integer
- * feature, and otherwise hands the call to the portable path, which takes
- * every valid input. Greyscale and planar output are the same bytes on both
- * paths; for packed output see below.
+ * feature (rt_queryCpuFeatures: SSE2 on x86-64, Advanced SIMD on arm64)
+ * for which the library has kernels, and otherwise hands the call to the
+ * portable path, which takes every valid input. Greyscale and planar output
+ * are the same bytes on both paths; for packed output see below.
  *
  * Statuses. statusOk, the first failing check, or a negative status of a
  * support-runtime call (scratch creation, copy, pel constructor) returned
@@ -89,6 +90,18 @@ PXL_EXTERN_C_BEGIN
  * (77, 150, 29); (1/3, 1/3, 1/3) -> (85, 85, 85), so a mosaic of 255 gives
  * 254; (0.002, 0.002, 0.996) -> (1, 1, 255). Weights (1, 0, 0), (0, 1, 0)
  * and (0, 0, 1) give exactly the model's red, green and blue.
+ *
+ * Floating-point environment. The weight checks and W are computed in
+ * doubles, in round to nearest with subnormal numbers kept and exceptions
+ * masked, whatever the caller's settings: on x86-64 a call whose caller has
+ * set another rounding direction, flush-to-zero, denormals-are-zero or
+ * unmasked exceptions in the SSE control register (MXCSR) sets the default
+ * control for the call and restores the caller's before it returns, so the
+ * status and the grey values are the same in every environment (a negative
+ * subnormal weight is errNegativeWeight also under denormals-are-zero). On
+ * other processors the rounding direction is handled the same way.
+ * Exception flags raised by a call stay raised. The planar and packed
+ * exports compute in integers only.
  */
 PXL_API uint32_t pxl_convertBayer8ToGreyscaleTyped(
     int32_t width, int32_t height, const uint8_t* src, int32_t srcStride,

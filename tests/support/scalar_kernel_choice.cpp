@@ -18,8 +18,8 @@ const KernelTable* kernelsFor(const rt_CpuFeatures& features) noexcept {
 namespace pxl::whitebalance::kernels {
 
 // The white-balanced conversions have no decline: their rows run through
-// the scalar reference whatever the record holds.
-const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
+// the scalar reference (the list's last variant) whatever the record holds.
+const Variant& pickVariant(std::uint32_t) noexcept { return variants().back(); }
 
 }  // namespace pxl::whitebalance::kernels
 
@@ -27,6 +27,6 @@ const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
 
 namespace pxl::yuv::kernels {
 
-const KernelTable& kernelsFor(const rt_CpuFeatures*) noexcept { return scalarKernels; }
+const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
 
 }  // namespace pxl::yuv::kernels

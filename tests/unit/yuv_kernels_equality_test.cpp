@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "guarded_buffer.h"
-#include "processor.h"
+#include "machine_flags.h"
 #include "random_bytes.h"
 #include "yuv/colour_matrix.h"
 #include "yuv/kernels/kernels.h"
@@ -35,9 +35,7 @@ using pxl::yuv::kernels::KernelTable;
 using pxl::yuv::kernels::Variant;
 
 // What the processor itself can run, independent of PXLRT_CPU_MASK.
-bool processorRuns(const Variant& v) {
-  return (v.set.requiredFlags & RT_CPU_AVX2) == 0 || pxltest::processorHasAvx2();
-}
+bool processorRuns(const Variant& v) { return pxltest::machineRuns(v); }
 
 // Per-call inputs the kernels take, built as the exports build them.
 struct CallInputs {
@@ -182,7 +180,8 @@ TEST_P(YuvKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, YuvKernelEquality,
-                         ::testing::ValuesIn(pxl::yuv::kernels::kVariants),
+                         ::testing::ValuesIn(pxl::yuv::kernels::variants().begin(),
+                                             pxl::yuv::kernels::variants().end()),
                          [](const auto& info) { return std::string(info.param.set.name); });
 
 // The luma arithmetic of the SIMD kernels is the table of every call made
@@ -192,6 +191,32 @@ TEST(YuvLumaArithmetic, EqualsTheTableAndRejectsAnother) {
   EXPECT_TRUE(pxl::yuv::kernels::lumaArithmeticMatches(table));
   table[141] = 145;  // the exact half rounded down
   EXPECT_FALSE(pxl::yuv::kernels::lumaArithmeticMatches(table));
+}
+
+}  // namespace
+
+namespace {
+
+// The pick: the first listed variant the flags allow, the scalar reference
+// (last) when none is, and the baseline flags give the baseline set.
+TEST(YuvKernelChoice, FirstListedVariantTheFlagsAllow) {
+  using namespace pxl::yuv::kernels;
+  const auto list = variants();
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list.back().table, &scalarKernels);
+  EXPECT_TRUE(pxl::frame::isScalar(list.back().set));
+  EXPECT_EQ(&kernelsFor(0), &scalarKernels);
+  EXPECT_EQ(&kernelsFor(RT_CPU_AVX2), &scalarKernels) << "AVX2 without the packed-integer flag";
+  if (list.size() > 1 && &kernelsFor(RT_CPU_PACKED_INTEGER) == &scalarKernels)
+    GTEST_SKIP() << "this build runs the scalar reference kernels behind the drivers";
+#if PXL_ARCH_X86_64
+  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER), &sse2Kernels);
+  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2), &avx2Kernels);
+  EXPECT_EQ(&kernelsFor(pxl::frame::kBaselineFlags), &sse2Kernels);
+#elif PXL_ARCH_ARM64
+  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER), &neonKernels);
+  EXPECT_EQ(&kernelsFor(pxl::frame::kBaselineFlags), &neonKernels);
+#endif
 }
 
 }  // namespace
