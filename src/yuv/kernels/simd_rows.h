@@ -1,12 +1,18 @@
-// The SIMD rows of every YUV and RGB24 kernel, written once over a set of
-// vector operations O (Ops128, Ops256). Each operation works within 16-byte
-// lanes, and lane k of a vector holds its own block of the row (block k of
-// a step), so a step of O converts O::kLanes blocks side by side. A row
-// runs in steps while whole steps fit, the last one moved back to end with
-// the row (Steps), and the scalar reference rows (scalar_rows.h) finish
-// what no step can reach: rows shorter than a step, and the pixels a
-// format leaves to its own rules. No byte at or beyond `width` is read, no
-// pixel beyond the row is written.
+// The SIMD rows of every YUV and RGB24 kernel, written once over an
+// operation set O (pxl::simd::Sse2, Avx2, Neon; src/frame/simd/). Each
+// operation works within 16-byte lanes, and lane k of a vector holds its
+// own block of the row (block k of a step), so a step of O converts
+// O::kLanes blocks side by side.
+//
+// Every row is a step type: constructed once per row with the row's
+// pointers and per-call constants, then called at the first index of each
+// step, kStep indices (pixels, units, pairs or groups as the row counts
+// them) per call. simd_kernels.h walks a row in these steps by the tail
+// rule of src/frame/simd/walk.h, and the scalar reference rows
+// (scalar_rows.h) finish what no step covers: rows shorter than a step,
+// the indices left below the narrowest step, and the pixels a format
+// leaves to its own rules. A step reads no byte at or beyond `width` and
+// writes only its own pixels.
 //
 // Bytes are those of the scalar reference:
 // - the luma table is the arithmetic of luma_arithmetic.h (the driver has
@@ -35,34 +41,42 @@
 namespace pxl::yuv::kernels {
 namespace {
 
-// The steps of a row: start, start + step, ... while a whole step fits,
-// the last one moved back so that it ends at `count` when a part of a step
-// remains (it converts a few pixels again, to the same bytes, and reads
-// and writes nothing a whole step at count - step would not). A row too
-// short for one step runs none.
-class Steps {
- public:
-  Steps(std::ptrdiff_t start, std::ptrdiff_t count, std::ptrdiff_t step) noexcept
-      : at_(start), count_(count), step_(step), more_(start + step <= count) {
-    reached_ = more_ ? count : start;
-  }
-  bool more() const noexcept { return more_; }
-  std::ptrdiff_t at() const noexcept { return at_; }
-  void next() noexcept {
-    if (at_ + step_ >= count_) {
-      more_ = false;
-      return;
-    }
-    at_ += step_;
-    if (at_ + step_ > count_) at_ = count_ - step_;
-  }
-  // The first index no step reached: count, or start when none ran.
-  std::ptrdiff_t reached() const noexcept { return reached_; }
+// A narrower step of W indices made from a planar step S of one lane
+// (kStep indices), for the end of a row: the bytes the W indices read are
+// copied, zeros after them, S runs on the copy into scratch rows, and only
+// the W indices' pixels are copied out. An index i of S reads the source
+// from BytesPerIndex * i on, S's kStep indices BytesPerIndex * kStep +
+// ExtraBytes bytes in all, and writes PixelsPerIndex pixels from
+// FirstPixel + PixelsPerIndex * i.
+template <typename S, int W, int BytesPerIndex, int ExtraBytes, int PixelsPerIndex,
+          int FirstPixel>
+struct OnCopy {
+  static_assert(W < S::kStep);
+  static constexpr int kStep = W;
+  static constexpr std::size_t kBytes = std::size_t{BytesPerIndex} * S::kStep + ExtraBytes;
+  static constexpr std::size_t kPixels = std::size_t{PixelsPerIndex} * S::kStep + FirstPixel;
 
- private:
-  std::ptrdiff_t at_, count_, step_;
-  bool more_;
-  std::ptrdiff_t reached_;
+  void operator()(std::ptrdiff_t i) const {
+    alignas(16) std::uint8_t source[kBytes] = {};
+    const std::ptrdiff_t from = std::ptrdiff_t{BytesPerIndex} * i;
+    const std::ptrdiff_t available = width - from;
+    std::memcpy(source, step.s + from,
+                static_cast<std::size_t>(available < std::ptrdiff_t{kBytes} ? available
+                                                                             : std::ptrdiff_t{kBytes}));
+    alignas(16) std::uint8_t rows[3][kPixels];
+    S local = step;
+    local.s = source;
+    local.out = PlaneRows{rows[0], rows[1], rows[2]};
+    local(0);
+    const std::ptrdiff_t at = FirstPixel + std::ptrdiff_t{PixelsPerIndex} * i;
+    constexpr std::size_t kept = std::size_t{PixelsPerIndex} * W;
+    std::memcpy(step.out.red + at, rows[0] + FirstPixel, kept);
+    std::memcpy(step.out.green + at, rows[1] + FirstPixel, kept);
+    std::memcpy(step.out.blue + at, rows[2] + FirstPixel, kept);
+  }
+
+  const S& step;
+  std::ptrdiff_t width;  // source bytes of the row
 };
 
 template <typename O>
@@ -94,49 +108,52 @@ struct SimdRows {
     return O::template srli16<kLumaShift>(
         O::add16(O::mullo16(x, O::set16(kLumaMultiplier)), O::set16(kLumaRounding)));
   }
-  // Sixteen luma bytes in 8-bit lanes to sixteen entries.
+  // Sixteen luma bytes in 8-bit lanes to sixteen entries: the black level
+  // taken off the bytes, once for sixteen, then the multiply-add in 16-bit
+  // lanes (at most 239 * 149 + 63, below 2^16) and the shift and limit to
+  // 255 in one pack.
   PXL_ALWAYS_INLINE static V lumaBytes(V y) {
-    return O::packus16(luma(widenLow(y)), luma(widenHigh(y)));
+    const V x = O::subsU8(y, O::set8(kLumaBlack));
+    const V multiplier = O::set16(kLumaMultiplier), rounding = O::set16(kLumaRounding);
+    return O::template packusShifted16<kLumaShift>(
+        O::add16(O::mullo16(widenLow(x), multiplier), rounding),
+        O::add16(O::mullo16(widenHigh(x), multiplier), rounding));
   }
 
-  // 16 pixels (32 bytes) per lane.
-  static std::ptrdiff_t uyvyToGreyscale(std::ptrdiff_t k, const std::uint8_t* s,
-                                        std::int32_t width, std::uint8_t* d) {
-    const std::ptrdiff_t pixels = uyvyPixels(width);
-    Steps steps(k, pixels, 16 * L);
-    for (; steps.more(); steps.next()) {
-      const std::ptrdiff_t at = steps.at();
-      const std::uint8_t* p = s + 2 * at;
+  // A step of a greyscale-from-YUV row: source and destination row.
+  struct LumaStep {
+    const std::uint8_t* s;
+    std::uint8_t* d;
+  };
+
+  // UYVY: 16 pixels (32 bytes) per lane, indexed by pixel.
+  struct UyvyGrey : LumaStep {
+    static constexpr int kStep = 16 * L;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
+      const std::uint8_t* p = this->s + 2 * at;
       const V a = O::template srli16<8>(O::load(p, 32));
       const V b = O::template srli16<8>(O::load(p + 16, 32));
-      O::store16(d + at, 16, O::packus16(luma(a), luma(b)));
+      O::store16(this->d + at, 16, O::packus16(luma(a), luma(b)));
     }
-    return steps.reached();
-  }
+  };
 
-  // 16 three-byte units (32 pixels) per lane; returns the next unit.
-  static std::ptrdiff_t uyyvyyToGreyscale(std::ptrdiff_t g, const std::uint8_t* s,
-                                          std::int32_t width, std::uint8_t* d) {
-    const std::ptrdiff_t units = width / 3;
-    Steps steps(g, units, 16 * L);
-    for (; steps.more(); steps.next()) {
-      const std::ptrdiff_t at = steps.at();
-      const Units u = splitUnits(s + 3 * at, 48);
-      O::store16(d + 2 * at, 32, lumaBytes(O::unpackLo8(u.second, u.third)));
-      O::store16(d + 2 * at + 16, 32, lumaBytes(O::unpackHi8(u.second, u.third)));
+  // UYYVYY: 16 three-byte units (32 pixels) per lane, indexed by unit.
+  struct UyyvyyGrey : LumaStep {
+    static constexpr int kStep = 16 * L;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
+      const Units u = splitUnits(this->s + 3 * at, 48);
+      O::store16(this->d + 2 * at, 32, lumaBytes(O::unpackLo8(u.second, u.third)));
+      O::store16(this->d + 2 * at + 16, 32, lumaBytes(O::unpackHi8(u.second, u.third)));
     }
-    return steps.reached();
-  }
+  };
 
-  // 16 pixels (48 bytes) per lane.
-  static std::ptrdiff_t uyvToGreyscale(std::ptrdiff_t i, const std::uint8_t* s,
-                                       std::int32_t width, std::uint8_t* d) {
-    const std::ptrdiff_t pixels = threeBytePixels(width);
-    Steps steps(i, pixels, 16 * L);
-    for (; steps.more(); steps.next())
-      O::store16(d + steps.at(), 16, lumaBytes(splitUnits(s + 3 * steps.at(), 48).second));
-    return steps.reached();
-  }
+  // UYV: 16 pixels (48 bytes) per lane, indexed by pixel.
+  struct UyvGrey : LumaStep {
+    static constexpr int kStep = 16 * L;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
+      O::store16(this->d + at, 16, lumaBytes(splitUnits(this->s + 3 * at, 48).second));
+    }
+  };
 
   // ---- Greyscale from RGB24 -------------------------------------------------
 
@@ -159,22 +176,24 @@ struct SimdRows {
     return O::add32(O::template slli32<8>(high), low);
   }
 
-  // 16 pixels (48 bytes) per lane, fixed weights only. Pixels whose two
-  // bounds disagree are recomputed in doubles.
-  static std::ptrdiff_t rgb24ToGreyscale(std::ptrdiff_t i, const std::uint8_t* s,
-                                         std::int32_t width, std::uint8_t* d,
-                                         const GreyWeights& weights) {
-    const std::ptrdiff_t pixels = threeBytePixels(width);
-    const FixedWeights w(weights);
-    const V ones = O::set8(1);
-    const V margin = O::set32(2 * kFixedMargin);
-    Steps steps(i, pixels, 16 * L);
-    for (; steps.more(); steps.next()) {
-      const std::ptrdiff_t at = steps.at();
+  // A step of the RGB24 greyscale row, fixed weights only: 16 pixels (48
+  // bytes) per lane, indexed by pixel. Pixels whose two bounds disagree are
+  // recomputed in doubles.
+  struct Rgb24Grey {
+    static constexpr int kStep = 16 * L;
+    Rgb24Grey(const std::uint8_t* src, std::uint8_t* dst, const GreyWeights& weights) noexcept
+        : s(src), d(dst), weights_(weights), w(weights), ones(O::set8(1)),
+          margin(O::set32(2 * kFixedMargin)) {}
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       const Units u = splitUnits(s + 3 * at, 48);
+      if constexpr (O::kWideningMultiplyAdd) {
+        bySamples(u, at);
+        return;
+      }
       const V rg[2] = {O::unpackLo8(u.first, u.second), O::unpackHi8(u.first, u.second)};
       const V b1[2] = {O::unpackLo8(u.third, ones), O::unpackHi8(u.third, ones)};
       V below[4], above[4];
+      PXL_UNROLL_ALL
       for (int h = 0; h < 2; ++h) {
         const V sumLow = fixedSum(widenLow(rg[h]), widenLow(b1[h]), w);
         const V sumHigh = fixedSum(widenHigh(rg[h]), widenHigh(b1[h]), w);
@@ -183,10 +202,44 @@ struct SimdRows {
         above[2 * h] = O::template srai32<kFixedBits>(O::add32(sumLow, margin));
         above[2 * h + 1] = O::template srai32<kFixedBits>(O::add32(sumHigh, margin));
       }
-      storeGrey(s, d, at, below, above, weights);
+      storeGrey(s, d, at, below, above, weights_);
     }
-    return steps.reached();
-  }
+    // The form for sets whose widening multiply-add is one instruction:
+    // per four pixels the high and the low sum each from its bias and one
+    // multiply-add per channel, the same 32-bit sums as fixedSum.
+    PXL_ALWAYS_INLINE void bySamples(const Units& u, std::ptrdiff_t at) const {
+      const V channels[2][3] = {{widenLow(u.first), widenLow(u.second), widenLow(u.third)},
+                                {widenHigh(u.first), widenHigh(u.second), widenHigh(u.third)}};
+      V below[4], above[4];
+      PXL_UNROLL_ALL
+      for (int q = 0; q < 4; ++q) {
+        const V(&c)[3] = channels[q / 2];
+        const bool high = q % 2 != 0;
+        const auto mulAdd = [high](V acc, V a, V b) {
+          return high ? O::mulAddHigh16(acc, a, b) : O::mulAddLow16(acc, a, b);
+        };
+        const V upper = mulAdd(mulAdd(mulAdd(biasHigh, c[0], redHigh), c[1], greenHigh), c[2],
+                               blueHigh);
+        const V lower = mulAdd(mulAdd(mulAdd(biasLow, c[0], redLow), c[1], greenLow), c[2],
+                               blueLow);
+        const V sum = O::add32(O::template slli32<8>(upper), lower);
+        below[q] = O::template srai32<kFixedBits>(sum);
+        above[q] = O::template srai32<kFixedBits>(O::add32(sum, margin));
+      }
+      storeGrey(s, d, at, below, above, weights_);
+    }
+
+    const std::uint8_t* s;
+    std::uint8_t* d;
+    const GreyWeights& weights_;
+    FixedWeights w;
+    V ones, margin;
+    // The weights one a 16-bit lane, the biases one a 32-bit lane.
+    V redHigh = O::set16(weights_.redHigh), greenHigh = O::set16(weights_.greenHigh),
+      blueHigh = O::set16(weights_.blueHigh), biasHigh = O::set32(weights_.biasHigh);
+    V redLow = O::set16(weights_.redLow), greenLow = O::set16(weights_.greenLow),
+      blueLow = O::set16(weights_.blueLow), biasLow = O::set32(weights_.biasLow);
+  };
 
   // Sixteen pixels per lane (lanes 16 pixels apart) from their two bounds,
   // (S - kFixedMargin) >> kFixedBits and (S + kFixedMargin) >> kFixedBits,
@@ -225,13 +278,26 @@ struct SimdRows {
         alignas(16) std::int16_t c[8] = {};  // the factors lie within +-16531
         for (int p = 0; p < 4; ++p)
           c[2 * p + (onV ? 1 : 0)] = static_cast<std::int16_t>(coefficient(*scales[p]));
-        return O::fromLane(_mm_load_si128(reinterpret_cast<const __m128i*>(c)));
+        return O::broadcast16(reinterpret_cast<const std::uint8_t*>(c));
       };
       chroma_[0] = lanes([](const ChromaCoefficients& c) { return c.redFromV; }, true);
       chroma_[1] = O::orBits(
           lanes([](const ChromaCoefficients& c) { return c.greenFromU; }, false),
           lanes([](const ChromaCoefficients& c) { return c.greenFromV; }, true));
       chroma_[2] = lanes([](const ChromaCoefficients& c) { return c.blueFromU; }, false);
+      // The same factors as eight 16-bit lanes a factor, pixel p's at p and
+      // p + 4, for the widening multiply-adds.
+      const auto factors = [&scales](auto coefficient) {
+        alignas(16) std::int16_t c[8] = {};
+        for (int p = 0; p < 8; ++p)
+          c[p] = static_cast<std::int16_t>(coefficient(*scales[static_cast<std::size_t>(p % 4)]));
+        return O::broadcast16(reinterpret_cast<const std::uint8_t*>(c));
+      };
+      redFromV_ = factors([](const ChromaCoefficients& c) { return c.redFromV; });
+      greenFromU_ = factors([](const ChromaCoefficients& c) { return c.greenFromU; });
+      greenFromV_ = factors([](const ChromaCoefficients& c) { return c.greenFromV; });
+      blueFromU_ = factors([](const ChromaCoefficients& c) { return c.blueFromU; });
+      lumaFactor_ = O::set16(m.luma);
       luma_ = O::set32(m.luma);  // 16-bit pairs (luma, 0)
       offset_[0] = O::set32(m.redOffset);
       offset_[1] = O::set32(m.greenOffset);
@@ -250,6 +316,7 @@ struct SimdRows {
       V plane[3];  // red, green, blue
     };
     PXL_ALWAYS_INLINE PlaneBytes sixteen(const Half& a, const Half& b) const {
+      if constexpr (O::kWideningMultiplyAdd) return bySamples(a, b);
       const V lumaPairs[4] = {O::unpackLo16(a.lumas, O::zero()), O::unpackHi16(a.lumas, O::zero()),
                               O::unpackLo16(b.lumas, O::zero()), O::unpackHi16(b.lumas, O::zero())};
       const V chroma[4] = {a.chromaLow, a.chromaHigh, b.chromaLow, b.chromaHigh};
@@ -260,10 +327,13 @@ struct SimdRows {
     // one 32-bit lane a pixel, four pixels a register, in pixel order.
     PXL_ALWAYS_INLINE PlaneBytes fromPairs(const V (&lumaPairs)[4], const V (&chroma)[4]) const {
       V lumaTerm[4];
+      PXL_UNROLL_ALL
       for (int q = 0; q < 4; ++q) lumaTerm[q] = O::madd16(lumaPairs[q], luma_);
       PlaneBytes bytes;
+      PXL_UNROLL_ALL
       for (int c = 0; c < 3; ++c) {
         V shifted[4];
+        PXL_UNROLL_ALL
         for (int q = 0; q < 4; ++q)
           shifted[q] = O::template srai32<kFractionBits>(O::add32(
               O::add32(lumaTerm[q], offset_[c]), O::madd16(chroma[q], chroma_[c])));
@@ -274,9 +344,47 @@ struct SimdRows {
     }
 
    private:
+    // The form for sets whose widening multiply-add is one instruction
+    // (O::kWideningMultiplyAdd): each half's U and V apart in 16-bit
+    // lanes, and per channel and four pixels the offset plus one
+    // multiply-add per term, shifted and narrowed with saturation, the
+    // same sums as fromPairs.
+    PXL_ALWAYS_INLINE PlaneBytes bySamples(const Half& a, const Half& b) const {
+      V words[2][3];
+      const Half* halves[2] = {&a, &b};
+      PXL_UNROLL_ALL
+      for (int h = 0; h < 2; ++h) {
+        const Half& half = *halves[h];
+        const V u = O::evens16(half.chromaLow, half.chromaHigh);
+        const V v = O::odds16(half.chromaLow, half.chromaHigh);
+        const auto sum = [&](int c, const V* fu, const V* fv) {
+          V low = O::mulAddLow16(offset_[c], half.lumas, lumaFactor_);
+          V high = O::mulAddHigh16(offset_[c], half.lumas, lumaFactor_);
+          if (fu != nullptr) {
+            low = O::mulAddLow16(low, u, *fu);
+            high = O::mulAddHigh16(high, u, *fu);
+          }
+          if (fv != nullptr) {
+            low = O::mulAddLow16(low, v, *fv);
+            high = O::mulAddHigh16(high, v, *fv);
+          }
+          return O::template packsShifted32<kFractionBits>(low, high);
+        };
+        words[h][0] = sum(0, nullptr, &redFromV_);
+        words[h][1] = sum(1, &greenFromU_, &greenFromV_);
+        words[h][2] = sum(2, &blueFromU_, nullptr);
+      }
+      PlaneBytes bytes;
+      PXL_UNROLL_ALL
+      for (int c = 0; c < 3; ++c) bytes.plane[c] = O::packus16(words[0][c], words[1][c]);
+      return bytes;
+    }
+
     V chroma_[3];  // per channel: (factor of U, factor of V) per pixel
     V luma_;
     V offset_[3];
+    // Per pixel, 16-bit lanes: the factors apart, and the luma factor.
+    V redFromV_, greenFromU_, greenFromV_, blueFromU_, lumaFactor_;
   };
 
   // UYVY: 8 interpolated pairs per lane, pixels 2k + 1 .. 2k + 16, pair
@@ -294,20 +402,27 @@ struct SimdRows {
             O::unpackHi32(sums, next)};
   }
 
-  static std::ptrdiff_t uyvyPairs(std::ptrdiff_t k, std::ptrdiff_t pairs, const std::uint8_t* s,
-                                  const ColourMatrix& m, PlaneRows out) {
-    if (k + 8 * L > pairs) return k;
-    const PixelBlock block(m, {&m.pair, &m.single, &m.pair, &m.single});
-    std::uint8_t* const planes[3] = {out.red, out.green, out.blue};
-    Steps steps(k, pairs, 8 * L);
-    for (; steps.more(); steps.next()) {
-      const std::uint8_t* group = s + 4 * steps.at();
+  // The row's source, matrix and plane rows, as every planar step takes them.
+  struct PlanesStep {
+    const std::uint8_t* s;
+    const ColourMatrix& m;
+    PlaneRows out;
+  };
+
+  // UYVY, indexed by interpolated pair (pixels 2k + 1 and 2k + 2).
+  struct UyvyPairs : PlanesStep {
+    static constexpr int kStep = 8 * L;
+    UyvyPairs(const std::uint8_t* s, const ColourMatrix& m, PlaneRows out) noexcept
+        : PlanesStep{s, m, out}, block(m, {&m.pair, &m.single, &m.pair, &m.single}) {}
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
+      const std::uint8_t* group = this->s + 4 * k;
       const auto bytes = block.sixteen(uyvyHalf(group), uyvyHalf(group + 16 * L));
-      for (int c = 0; c < 3; ++c)
-        O::storeHalves(planes[c] + 2 * steps.at() + 1, bytes.plane[c]);
+      O::storeHalves(this->out.red + 2 * k + 1, bytes.plane[0]);
+      O::storeHalves(this->out.green + 2 * k + 1, bytes.plane[1]);
+      O::storeHalves(this->out.blue + 2 * k + 1, bytes.plane[2]);
     }
-    return steps.reached();
-  }
+    PixelBlock block;
+  };
 
   // Four UYYVYY groups' chroma (32-bit lanes u + (v << 16)) blended toward
   // the next four groups' chroma, with their 16 lumas: pixels n .. n + 15
@@ -329,12 +444,9 @@ struct SimdRows {
     O::store16(out.blue + n, laneStride, bytes.plane[2]);
   }
 
-  // Bytes eight UYYVYY groups read: their 48 and the U and V of the group
-  // after them, at 48 and 51.
-  static constexpr std::ptrdiff_t kEightGroupsBytes = 52;
-
   // Eight blended UYYVYY groups per lane from `group` on (lane k's from
-  // group + 48k): pixels n .. n + 31 of each lane's block.
+  // group + 48k): pixels n .. n + 31 of each lane's block. Reads the
+  // groups' 48 bytes and the U and V of the group after them, at 48 and 51.
   PXL_ALWAYS_INLINE static void eightGroups(const PixelBlock& block, PlaneRows out,
                                             std::ptrdiff_t n, const std::uint8_t* group) {
     const Units units = splitUnits(group, 48);    // U or V, then two lumas
@@ -351,49 +463,25 @@ struct SimdRows {
     blendFour(block, out, n + 16, own1, next1, O::unpackHi8(units.second, units.third));
   }
 
-  static std::ptrdiff_t uyyvyyGroups(std::ptrdiff_t k, std::ptrdiff_t blended,
-                                     const std::uint8_t* s, const ColourMatrix& m,
-                                     PlaneRows out) {
-    if (k + 8 * L > blended) return k;
-    const PixelBlock block(m, {&m.single, &m.quad, &m.quad, &m.quad});
-    Steps steps(k, blended, 8 * L);
-    for (; steps.more(); steps.next())
-      eightGroups(block, out, 4 * steps.at(), s + 6 * steps.at());
-    return steps.reached();
-  }
+  // UYYVYY, indexed by blended group (pixels 4k .. 4k + 3).
+  struct UyyvyyGroups : PlanesStep {
+    static constexpr int kStep = 8 * L;
+    UyyvyyGroups(const std::uint8_t* s, const ColourMatrix& m, PlaneRows out) noexcept
+        : PlanesStep{s, m, out}, block(m, {&m.single, &m.quad, &m.quad, &m.quad}) {}
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
+      eightGroups(block, this->out, 4 * k, this->s + 6 * k);
+    }
+    PixelBlock block;
+  };
 
-  // The last 1 to 7 blended groups as one more step on a copy of the bytes
-  // they read, zeros past the row; only their pixels are kept.
-  static std::ptrdiff_t uyyvyyLastGroups(std::ptrdiff_t k, std::ptrdiff_t blended,
-                                         const std::uint8_t* s, std::int32_t width,
-                                         const ColourMatrix& m, PlaneRows out) {
-    static_assert(L == 1, "one block of at most 8 groups");
-    if (k >= blended) return k;
-    alignas(16) std::uint8_t copy[kEightGroupsBytes] = {};
-    const std::ptrdiff_t available = width - 6 * k;
-    std::memcpy(copy, s + 6 * k,
-                static_cast<std::size_t>(available < kEightGroupsBytes ? available
-                                                                       : kEightGroupsBytes));
-    alignas(16) std::uint8_t rows[3][32];
-    const PixelBlock block(m, {&m.single, &m.quad, &m.quad, &m.quad});
-    eightGroups(block, PlaneRows{rows[0], rows[1], rows[2]}, 0, copy);
-    const auto kept = static_cast<std::size_t>(4 * (blended - k));
-    std::memcpy(out.red + 4 * k, rows[0], kept);
-    std::memcpy(out.green + 4 * k, rows[1], kept);
-    std::memcpy(out.blue + 4 * k, rows[2], kept);
-    return blended;
-  }
-
-  // UYV: 16 pixels (48 bytes) per lane.
-  static std::ptrdiff_t uyvToPlanes(std::ptrdiff_t i, const std::uint8_t* s, std::int32_t width,
-                                    const ColourMatrix& m, PlaneRows out) {
-    const std::ptrdiff_t pixels = threeBytePixels(width);
-    if (i + 16 * L > pixels) return i;
-    const PixelBlock block(m, {&m.single, &m.single, &m.single, &m.single});
-    Steps steps(i, pixels, 16 * L);
-    for (; steps.more(); steps.next()) {
-      const std::ptrdiff_t at = steps.at();
-      const Units units = splitUnits(s + 3 * at, 48);  // U, Y, V
+  // UYV: 16 pixels (48 bytes) per lane, indexed by pixel.
+  struct UyvPlanes : PlanesStep {
+    static constexpr int kStep = 16 * L;
+    UyvPlanes(const std::uint8_t* s, const ColourMatrix& m, PlaneRows out) noexcept
+        : PlanesStep{s, m, out}, block(m, {&m.single, &m.single, &m.single, &m.single}) {}
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
+      const PlaneRows& out = this->out;
+      const Units units = splitUnits(this->s + 3 * at, 48);  // U, Y, V
       // U and V side by side: 16-bit pairs (u, v), one 32-bit lane a pixel.
       const V chroma0 = O::unpackLo8(units.first, units.third);
       const V chroma1 = O::unpackHi8(units.first, units.third);
@@ -404,23 +492,21 @@ struct SimdRows {
       O::store16(out.green + at, 16, bytes.plane[1]);
       O::store16(out.blue + at, 16, bytes.plane[2]);
     }
-    return steps.reached();
-  }
+    PixelBlock block;
+  };
 
-  // RGB24: 16 pixels (48 bytes) per lane.
-  static std::ptrdiff_t rgb24ToPlanes(std::ptrdiff_t i, const std::uint8_t* s,
-                                      std::int32_t width, PlaneRows out) {
-    const std::ptrdiff_t pixels = threeBytePixels(width);
-    Steps steps(i, pixels, 16 * L);
-    for (; steps.more(); steps.next()) {
-      const std::ptrdiff_t at = steps.at();
+  // RGB24: 16 pixels (48 bytes) per lane, indexed by pixel.
+  struct Rgb24Planes {
+    static constexpr int kStep = 16 * L;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       const Units units = splitUnits(s + 3 * at, 48);
       O::store16(out.red + at, 16, units.first);
       O::store16(out.green + at, 16, units.second);
       O::store16(out.blue + at, 16, units.third);
     }
-    return steps.reached();
-  }
+    const std::uint8_t* s;
+    PlaneRows out;
+  };
 };
 
 }  // namespace
