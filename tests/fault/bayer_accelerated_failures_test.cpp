@@ -137,7 +137,7 @@ class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
 
   // Where the build has no kernel set (an architecture without one) the
   // accelerated paths always decline, and only the decline tests apply.
-  static bool noKernelSet() { return pxl::bayer::kernels::kernelVariants().empty(); }
+  static bool noKernelSet() { return pxl::bayer::kernels::variants().size() == 1; }
 
   pxltest::BayerShape shape_{};
   std::unique_ptr<pxltest::GuardedImage> mosaic_;
