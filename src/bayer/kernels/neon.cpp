@@ -6,6 +6,7 @@
 #if PXL_ARCH_ARM64
 
 #include "bayer/kernels/kernels.h"
+#include "bayer/kernels/mosaic_rows.h"
 #include "bayer/kernels/simd_rows.h"
 #include "bayer/kernels/table_of.h"
 #include "frame/simd/neon.h"
@@ -13,7 +14,8 @@
 namespace pxl::bayer::kernels {
 
 extern const KernelTable neonKernels;
-const KernelTable neonKernels = tableOf<SimdRows<simd::Neon, simd::Neon>>();
+const KernelTable neonKernels = withGreyscaleFromMosaic(
+    tableOf<SimdRows<simd::Neon, simd::Neon>>(), MosaicRows<simd::Neon>::greyscaleFromMosaic);
 
 }  // namespace pxl::bayer::kernels
 

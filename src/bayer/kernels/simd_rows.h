@@ -22,6 +22,13 @@
 namespace pxl::bayer::kernels {
 namespace {
 
+// Whether the rows take the routes by byte multiply-adds: where the set
+// has a multiply-add of bytes of its own (AVX2), measured faster there. A
+// set without it, or where it is a sequence (Advanced SIMD), takes the
+// routes by 16-bit products.
+template <typename O>
+constexpr bool kByteMultiplyAdds = O::kByteShuffle && O::kLanes > 1;
+
 // How a step of N columns meets memory: a whole vector of O (N = 16 *
 // O::kLanes) or the low 8 bytes of a one-lane vector (N = 8). The stores
 // write the step's N columns as N, 2N or 4N bytes.
@@ -123,7 +130,7 @@ struct Steps {
   // WR + WB at most 128, as for the usual luma weights, since then the sum
   // is at most 128 * 255 and the multiply-add's signed saturation never
   // acts. WG * g is added in 16 bits, where the whole sum (at most
-  // 257 * 255) fits. Only for sets with the byte multiply-add.
+  // 257 * 255) fits. Only for sets with kByteMultiplyAdds.
   PXL_ALWAYS_INLINE static bool redBluePairFits(const Weights& w) {
     return w.red <= 127 && w.blue <= 127 && w.red + w.blue <= 128;
   }
@@ -148,9 +155,8 @@ struct Steps {
     } else {
       const V gHi = O::unpackHi8(g, zero);
       V lo, hi;
-      if constexpr (O::kByteShuffle) {
-        // Measured faster where the set has it (AVX2): red and blue in one
-        // byte-pair multiply-add for the usual weights.
+      if constexpr (kByteMultiplyAdds<O>) {
+        // Red and blue in one byte-pair multiply-add for the usual weights.
         if (redBluePairFits(w)) {
           const V rbWeights = O::set16(static_cast<int>(w.red | (w.blue << 8)));
           const V gWeight = O::set16(static_cast<int>(w.green));

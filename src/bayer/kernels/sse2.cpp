@@ -5,6 +5,7 @@
 #if PXL_ARCH_X86_64
 
 #include "bayer/kernels/kernels.h"
+#include "bayer/kernels/mosaic_rows.h"
 #include "bayer/kernels/simd_rows.h"
 #include "bayer/kernels/table_of.h"
 #include "frame/simd/sse2.h"
@@ -12,7 +13,8 @@
 namespace pxl::bayer::kernels {
 
 extern const KernelTable sse2Kernels;
-const KernelTable sse2Kernels = tableOf<SimdRows<simd::Sse2, simd::Sse2>>();
+const KernelTable sse2Kernels = withGreyscaleFromMosaic(
+    tableOf<SimdRows<simd::Sse2, simd::Sse2>>(), MosaicRows<simd::Sse2>::greyscaleFromMosaic);
 
 }  // namespace pxl::bayer::kernels
 
