@@ -5,7 +5,6 @@
 #if PXL_ARCH_X86_64
 
 #include "bayer/kernels/kernels.h"
-#include "bayer/kernels/mosaic_rows.h"
 #include "bayer/kernels/simd_rows.h"
 #include "bayer/kernels/table_of.h"
 #include "frame/simd/sse2.h"
@@ -13,8 +12,10 @@
 namespace pxl::bayer::kernels {
 
 extern const KernelTable sse2Kernels;
-const KernelTable sse2Kernels = withGreyscaleFromMosaic(
-    tableOf<SimdRows<simd::Sse2, simd::Sse2>>(), MosaicRows<simd::Sse2>::greyscaleFromMosaic);
+// No one-pass greyscale kernel: with 16-bit products only (no byte
+// multiply-add), it measured about 20 % slower than the row schedule over
+// the slot rows at 640 x 480 and 1920 x 1080.
+const KernelTable sse2Kernels = tableOf<SimdRows<simd::Sse2, simd::Sse2>>();
 
 }  // namespace pxl::bayer::kernels
 
