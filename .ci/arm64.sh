@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The library, pxl-convert and the test suite cross-built for arm64 with
-# Debian's GCC cross toolchain, the suite run under qemu-user. There is no
-# arm64 kernel set, so the accelerated Bayer paths decline there and the
-# portable paths run; ctest runs the suite as on x86-64, less the entries
-# named below.
+# Debian's GCC cross toolchain, the suite run under qemu-user. The runtime
+# reports Advanced SIMD as the packed-integer flag, so the suite runs the
+# arm64 kernels (PXLRT_CPU_MASK unset) and the portable paths (mask 0); a
+# family with no arm64 kernel set takes its scalar reference or declines
+# as it does without the flag. ctest runs the suite as on x86-64, less the
+# entries named below.
 #
 #   .ci/arm64.sh              install what is missing, build, test
 #   PXL_JOBS=8 .ci/arm64.sh   build with more jobs (default 4)

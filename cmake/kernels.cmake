@@ -49,6 +49,8 @@ endif()
 
 pxl_instruction_set(sse2 x86_64)
 pxl_instruction_set(avx2 x86_64 GNU ${pxl_avx2_gnu} MSVC /arch:AVX2)
+# Advanced SIMD is part of the arm64 baseline: no options.
+pxl_instruction_set(neon arm64)
 
 function(pxl_kernel_sources sources_var)
   get_property(sets GLOBAL PROPERTY PXL_INSTRUCTION_SETS)

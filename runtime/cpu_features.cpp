@@ -1,15 +1,25 @@
 // Processor-feature detection. Flags are derived from CPUID (and XGETBV for
-// the register state the operating system saves) and can only be narrowed
-// by PXLRT_CPU_MASK, never widened, so a flag is never set for a feature the
-// processor lacks.
+// the register state the operating system saves) on x86-64, and from the
+// operating system's report of Advanced SIMD on arm64. They can only be
+// narrowed by PXLRT_CPU_MASK, never widened, so a flag is never set for a
+// feature the processor lacks.
 #include <cstdlib>
 #include <cstring>
 
 #include "core.h"
+#include "cpu_mask.h"
 
 #if defined(_WIN32)
 #  define WIN32_LEAN_AND_MEAN
 #  include <windows.h>
+#endif
+
+#if defined(__aarch64__) || defined(_M_ARM64)
+#  define PXLRT_ARM64 1
+#  if defined(__linux__)
+#    include <asm/hwcap.h>
+#    include <sys/auxv.h>
+#  endif
 #endif
 
 #if defined(__x86_64__) || defined(_M_X64)
@@ -59,8 +69,8 @@ unsigned long long readXcr0() noexcept {
 
 #endif
 
-// PXLRT_CPU_MASK as a number (decimal or 0x hex); false when it is unset,
-// empty or not a number. Windows reads the process environment itself
+// PXLRT_CPU_MASK as a mask (parseCpuMask: decimal or 0x hex, 32 bits);
+// false when it is unset or not one. Windows reads the process environment itself
 // rather than a C runtime's copy of it, which a DLL need not share with its
 // host.
 bool cpuMaskFromEnvironment(std::uint32_t* mask) noexcept {
@@ -72,11 +82,7 @@ bool cpuMaskFromEnvironment(std::uint32_t* mask) noexcept {
   const char* text = std::getenv("PXLRT_CPU_MASK");
   if (text == nullptr || *text == '\0') return false;
 #endif
-  char* end = nullptr;
-  const unsigned long m = std::strtoul(text, &end, 0);
-  if (end == nullptr || *end != '\0') return false;
-  *mask = static_cast<std::uint32_t>(m);
-  return true;
+  return parseCpuMask(text, mask);
 }
 
 }  // namespace
@@ -97,6 +103,14 @@ std::uint32_t detectCpuFlags() noexcept {
     const bool avx2 = (cpuid(7, 0).ebx >> 5) & 1u;
     if (ymmSaved && avx2) flags |= RT_CPU_AVX2;
   }
+#elif defined(PXLRT_ARM64)
+  // Advanced SIMD is part of AArch64, but the operating system says
+  // whether it runs (a kernel may leave it off).
+#  if defined(__linux__)
+  if ((getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0) flags |= RT_CPU_PACKED_INTEGER;
+#  elif defined(_WIN32)
+  if (IsProcessorFeaturePresent(PF_ARM_NEON_INSTRUCTIONS_AVAILABLE)) flags |= RT_CPU_PACKED_INTEGER;
+#  endif
 #endif
   return flags;
 }

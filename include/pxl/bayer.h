@@ -45,9 +45,10 @@ PXL_EXTERN_C_BEGIN
  * hook returns nonzero, an accelerated path is tried first; it takes only
  * heights of at least 4 (any height for greyscale) and widths that are a
  * multiple of 8 and at least 16, on processors with the packed-integer
- * feature, and otherwise hands the call to the portable path, which takes
- * every valid input. Greyscale and planar output are the same bytes on both
- * paths; for packed output see below.
+ * feature (rt_queryCpuFeatures: SSE2 on x86-64, Advanced SIMD on arm64)
+ * for which the library has kernels, and otherwise hands the call to the
+ * portable path, which takes every valid input. Greyscale and planar output
+ * are the same bytes on both paths; for packed output see below.
  *
  * Statuses. statusOk, the first failing check, or a negative status of a
  * support-runtime call (scratch creation, copy, pel constructor) returned

@@ -108,7 +108,8 @@ PXLRT_API int32_t rt_copyBytes(int64_t count, const void* source,
 
 /* ---- Processor features --------------------------------------------------- */
 
-/* The processor runs pxl's packed-integer kernels (SSE2 on x86-64). */
+/* The processor runs pxl's packed-integer kernels: SSE2 on x86-64,
+ * Advanced SIMD on arm64. */
 #define RT_CPU_PACKED_INTEGER 0x1u
 /* The processor has AVX2 and the operating system saves the YMM state. */
 #define RT_CPU_AVX2 0x2u
@@ -119,15 +120,24 @@ typedef struct rt_CpuFeatures {
 } rt_CpuFeatures;
 
 /*
- * Fills the record from the processor itself (CPUID, and XGETBV for the
- * register state the OS saves). A flag is set only when the feature is
- * really present; on processors other than x86-64 every flag is clear.
+ * Fills the record from the processor itself. On x86-64: CPUID, and XGETBV
+ * for the register state the OS saves. On arm64: RT_CPU_PACKED_INTEGER when
+ * the operating system reports Advanced SIMD (getauxval(AT_HWCAP) and
+ * HWCAP_ASIMD on Linux; IsProcessorFeaturePresent with
+ * PF_ARM_NEON_INSTRUCTIONS_AVAILABLE on Windows); RT_CPU_AVX2 is always
+ * clear there. A flag is set only when the feature is really present; on
+ * other processors every flag is clear.
  *
- * The environment variable PXLRT_CPU_MASK, when it holds a number (decimal
- * or 0x hex), clears every flag not in it: 0 makes pxl run its portable
- * paths everywhere, 1 limits its kernels to SSE2. It is read once per
- * process and can only remove flags, never add one. AVX2 is reported only
- * together with the packed-integer flag.
+ * The environment variable PXLRT_CPU_MASK, when it holds a mask, clears
+ * every flag not in it: 0 makes pxl run its portable paths everywhere, 1
+ * limits its kernels to the packed-integer ones (SSE2 on x86-64). A mask is
+ * written in decimal digits only (011 is eleven), or as 0x or 0X followed
+ * by hexadecimal digits, and is at most 0xFFFFFFFF. Any other text (empty,
+ * with a sign, spaces or other characters before, among or after the
+ * digits, or a larger value) is not a mask and is ignored: the flags are
+ * then those detected. The variable is read once per process and can only
+ * remove flags, never add one. AVX2 is reported only together with the
+ * packed-integer flag.
  */
 PXLRT_API int32_t rt_queryCpuFeatures(rt_CpuFeatures* features);
 

@@ -137,9 +137,10 @@ PXL_API uint32_t pxl_convertRGB24ToGreyscale(int32_t width, int32_t height,
  *
  * The bytes never depend on the processor: every call reads the support
  * runtime's processor features (rt_queryCpuFeatures) and runs the widest
- * row kernels they allow (AVX2, SSE2 or plain C), all of which give the
- * same bytes. A failing query is not an error: the call then runs the
- * kernels every processor of its architecture has (SSE2 on x86-64).
+ * row kernels they allow (AVX2, SSE2, Advanced SIMD on arm64, or plain
+ * C), all of which give the same bytes. A failing query is not an error:
+ * the call then runs the kernels every processor of its architecture has
+ * (SSE2 on x86-64, Advanced SIMD on arm64).
  *
  * Each row is built in three scratch rows of m bytes (support-runtime byte
  * vectors, released on every exit) and copied into the planes, red, green,

@@ -40,17 +40,25 @@ struct ExportRun {
   std::vector<std::uint8_t> bytes;
 };
 
+// Whether the machine's flags, as the query reports them, pick Bayer kernels.
+bool kernelsRunHere() {
+  rt_CpuFeatures features{};
+  features.flags = faultrt::reportedCpuFlags();
+  return pxl::bayer::kernels::kernelsFor(features) != nullptr;
+}
+
 class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
  protected:
   static constexpr std::int32_t kPatternType = 2;
 
   void SetUp() override {
     FaultRuntimeTest::SetUp();
-    // Without the packed-integer flag (a processor without these kernels,
-    // or a PXLRT_CPU_MASK clearing it) every accelerated call declines: the
-    // portable paths' own tests cover that run.
-    if ((faultrt::reportedCpuFlags() & RT_CPU_PACKED_INTEGER) == 0)
-      GTEST_SKIP() << "no packed-integer flag: the accelerated paths decline every call";
+    // Without a flag the Bayer kernels need (a processor without them, an
+    // architecture with no Bayer kernel set, or a PXLRT_CPU_MASK clearing
+    // it) every accelerated call declines: the portable paths' own tests
+    // cover that run.
+    if (!kernelsRunHere())
+      GTEST_SKIP() << "no Bayer kernels for these flags: the accelerated paths decline every call";
   }
 
   void prepare(std::int32_t width, std::int32_t height) {
@@ -272,7 +280,7 @@ TEST_F(BayerAcceleratedFaults, ClearFlagDeclinesAndTheExportRunsPortable) {
                                   "pxl_convertBayer8ToPacked32Typed"});
       EXPECT_EQ(runExport(path).bytes, clearFlag.bytes);
     }
-    if (path == Path::Packed32 && (faultrt::reportedCpuFlags() & RT_CPU_PACKED_INTEGER) != 0) {
+    if (path == Path::Packed32 && kernelsRunHere()) {
       EXPECT_NE(runExport(path).bytes, clearFlag.bytes) << "the flag did not change the path";
     }
   }

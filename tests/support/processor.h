@@ -8,11 +8,30 @@
 #  include <immintrin.h>
 #  include <intrin.h>
 #endif
+#if PXL_ARCH_ARM64 && defined(__linux__)
+#  include <asm/hwcap.h>
+#  include <sys/auxv.h>
+#endif
+#if PXL_ARCH_ARM64 && defined(_WIN32)
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#endif
 
 namespace pxltest {
 
-// SSE2 is part of every x86-64 processor.
-inline bool processorHasSse2() { return PXL_ARCH_X86_64 != 0; }
+// Packed integer vectors: SSE2 is part of every x86-64 processor; arm64
+// reports Advanced SIMD.
+inline bool processorHasPackedInteger() {
+#if PXL_ARCH_X86_64
+  return true;
+#elif PXL_ARCH_ARM64 && defined(__linux__)
+  return (getauxval(AT_HWCAP) & HWCAP_ASIMD) != 0;
+#elif PXL_ARCH_ARM64 && defined(_WIN32)
+  return IsProcessorFeaturePresent(PF_ARM_NEON_INSTRUCTIONS_AVAILABLE) != 0;
+#else
+  return false;
+#endif
+}
 
 // AVX2, with the YMM state saved by the operating system.
 inline bool processorHasAvx2() {

@@ -31,6 +31,6 @@ const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
 
 namespace pxl::yuv::kernels {
 
-const KernelTable& kernelsFor(const rt_CpuFeatures*) noexcept { return scalarKernels; }
+const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
 
 }  // namespace pxl::yuv::kernels

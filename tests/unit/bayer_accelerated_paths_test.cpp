@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bayer/kernels/kernels.h"
 #include "bayer/model.h"
 #include "bayer/paths.h"
 #include "bayer_model.h"
@@ -32,10 +33,13 @@ using pxl::bayer::PhasePair;
 using pxltest::CanaryImage;
 using pxltest::GuardedImage;
 
+// Whether the accelerated paths run here: the record has a flag set for
+// which the build has Bayer kernels (the packed-integer flag alone is not
+// enough on an architecture with no Bayer kernel set).
 bool processorAccelerates() {
   rt_CpuFeatures features{};
   EXPECT_EQ(rt_queryCpuFeatures(&features), RT_STATUS_OK);
-  return (features.flags & RT_CPU_PACKED_INTEGER) != 0;
+  return pxl::bayer::kernels::kernelsFor(features) != nullptr;
 }
 
 // Widths from the smallest accepted through every narrower final step

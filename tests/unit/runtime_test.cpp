@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "cpu_mask.h"
 #include "frame/status.h"
 #include "processor.h"
 #include "pxl/pxlrt.h"
@@ -157,24 +159,72 @@ TEST(RuntimePels, LayoutsOfTheExamples) {
 }
 
 // The flags can be narrowed with PXLRT_CPU_MASK (the suite runs once per
-// mask) but never report what the processor lacks.
+// mask, and with masks that are not numbers) but never report what the
+// processor lacks.
 TEST(RuntimeCpu, FlagsFollowTheProcessorWithinTheMask) {
   rt_CpuFeatures features;
   std::memset(&features, 0xFF, sizeof features);
   ASSERT_EQ(rt_queryCpuFeatures(&features), RT_STATUS_OK);
   uint32_t mask = ~0u;
-  if (const char* m = std::getenv("PXLRT_CPU_MASK")) mask = static_cast<uint32_t>(std::strtoul(m, nullptr, 0));
+  pxlrt::core::parseCpuMask(std::getenv("PXLRT_CPU_MASK"), &mask);
   for (uint32_t r : features.reserved) EXPECT_EQ(r, 0u);
+  const bool packed = pxltest::processorHasPackedInteger() && (mask & RT_CPU_PACKED_INTEGER) != 0;
+  EXPECT_EQ((features.flags & RT_CPU_PACKED_INTEGER) != 0, packed) << "mask " << mask;
 #if PXL_ARCH_X86_64
   // SSE2 is part of every x86-64 processor.
-  EXPECT_EQ((features.flags & RT_CPU_PACKED_INTEGER) != 0, (mask & RT_CPU_PACKED_INTEGER) != 0);
-  const bool avx2 = pxltest::processorHasAvx2() && (mask & RT_CPU_PACKED_INTEGER) != 0 &&
-                    (mask & RT_CPU_AVX2) != 0;
-  EXPECT_EQ((features.flags & RT_CPU_AVX2) != 0, avx2);
-#else
-  EXPECT_EQ(features.flags, 0u) << "no flag is known beyond x86-64 (mask " << mask << ")";
+  EXPECT_TRUE(pxltest::processorHasPackedInteger());
 #endif
+  const bool avx2 = pxltest::processorHasAvx2() && packed && (mask & RT_CPU_AVX2) != 0;
+  EXPECT_EQ((features.flags & RT_CPU_AVX2) != 0, avx2) << "mask " << mask;
   EXPECT_EQ(features.flags & ~(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2), 0u);
+}
+
+// PXLRT_CPU_MASK is a decimal number or 0x-prefixed hexadecimal of at most
+// 32 bits; any other text is no mask at all.
+TEST(RuntimeCpu, MaskTextIsDecimalOrHexOfAtMost32Bits) {
+  struct Case {
+    const char* text;
+    bool applied;
+    uint32_t mask;
+  };
+  const Case cases[] = {
+      {"0", true, 0},
+      {"1", true, 1},
+      {"3", true, 3},
+      {"011", true, 11},  // decimal, not octal 9
+      {"0009", true, 9},
+      {"0x3", true, 3},
+      {"0X1f", true, 0x1F},
+      {"0xAbC", true, 0xABC},
+      {"0x00000000000000000001", true, 1},
+      {"4294967295", true, 0xFFFFFFFFu},
+      {"0xFFFFFFFF", true, 0xFFFFFFFFu},
+      {"4294967296", false, 0},    // 33 bits
+      {"0x100000000", false, 0},   // 33 bits
+      {"99999999999999999999999", false, 0},
+      {"", false, 0},
+      {"0x", false, 0},
+      {"x1", false, 0},
+      {"-1", false, 0},
+      {"+1", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+      {"1x", false, 0},
+      {"0x1g", false, 0},
+      {"12a", false, 0},  // hexadecimal digits need the prefix
+      {"0b1", false, 0},
+      {"1.0", false, 0},
+      {"sse2", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    uint32_t mask = 0xC0FFEEu;
+    EXPECT_EQ(pxlrt::core::parseCpuMask(c.text, &mask), c.applied);
+    EXPECT_EQ(mask, c.applied ? c.mask : 0xC0FFEEu);
+  }
+  uint32_t mask = 7;
+  EXPECT_FALSE(pxlrt::core::parseCpuMask(nullptr, &mask));
+  EXPECT_EQ(mask, 7u);
 }
 
 TEST(RuntimeHook, IsUnsetByDefault) { EXPECT_EQ(rt_optimizationInhibitedHook, nullptr); }

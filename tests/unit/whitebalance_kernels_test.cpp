@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "guarded_buffer.h"
-#include "processor.h"
+#include "machine_flags.h"
 #include "random_bytes.h"
 #include "whitebalance/balance_tables.h"
 #include "whitebalance/kernels/kernels.h"
@@ -131,9 +131,7 @@ struct CanaryPlanes {
 };
 
 // What the processor itself can run, independent of PXLRT_CPU_MASK.
-bool processorRuns(const Variant& v) {
-  return (v.set.requiredFlags & RT_CPU_AVX2) == 0 || pxltest::processorHasAvx2();
-}
+bool processorRuns(const Variant& v) { return pxltest::machineRuns(v); }
 
 std::vector<Variant> simdVariants() {
   std::vector<Variant> out;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "guarded_buffer.h"
-#include "processor.h"
+#include "machine_flags.h"
 #include "random_bytes.h"
 #include "yuv/colour_matrix.h"
 #include "yuv/kernels/kernels.h"
@@ -35,9 +35,7 @@ using pxl::yuv::kernels::KernelTable;
 using pxl::yuv::kernels::Variant;
 
 // What the processor itself can run, independent of PXLRT_CPU_MASK.
-bool processorRuns(const Variant& v) {
-  return (v.set.requiredFlags & RT_CPU_AVX2) == 0 || pxltest::processorHasAvx2();
-}
+bool processorRuns(const Variant& v) { return pxltest::machineRuns(v); }
 
 // Per-call inputs the kernels take, built as the exports build them.
 struct CallInputs {
@@ -182,7 +180,8 @@ TEST_P(YuvKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, YuvKernelEquality,
-                         ::testing::ValuesIn(pxl::yuv::kernels::kVariants),
+                         ::testing::ValuesIn(pxl::yuv::kernels::variants().begin(),
+                                             pxl::yuv::kernels::variants().end()),
                          [](const auto& info) { return std::string(info.param.set.name); });
 
 // The luma arithmetic of the SIMD kernels is the table of every call made

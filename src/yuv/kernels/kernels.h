@@ -5,17 +5,18 @@
 // byte at or beyond it and writes exactly the row's pixels, nothing before
 // or after them. No pointer needs any alignment.
 //
-// Every variant (scalar reference, SSE2, AVX2) gives the same bytes for
+// Every variant (scalar reference, SSE2, AVX2, NEON) gives the same bytes for
 // the same arguments, with one condition for the greyscale-from-YUV
 // kernels: the SIMD variants compute the luma table's entries with
 // arithmetic (luma_arithmetic.h), so a driver hands them only a table that
 // lumaArithmeticMatches() accepts and uses the scalar kernels otherwise.
 //
-// The driver picks one table per call with kernelsFor(); tests and
-// benchmarks iterate kVariants.
+// The driver picks one table per call with kernelsForThisCall(); tests and
+// benchmarks iterate variants().
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "frame/compiler.h"
 #include "frame/instruction_sets.h"
@@ -76,31 +77,29 @@ extern const KernelTable scalarKernels;
 extern const KernelTable sse2Kernels;
 extern const KernelTable avx2Kernels;
 #endif
+#if PXL_ARCH_ARM64
+extern const KernelTable neonKernels;
+#endif
 
 // One variant: its instruction set (name and the processor-feature flags
 // it needs) and its table.
 using Variant = frame::KernelVariant<KernelTable>;
 
-// Widest first. The last entry needs no flag and is the reference.
-inline constexpr Variant kVariants[] = {
-#if PXL_ARCH_X86_64
-    {frame::avx2, &avx2Kernels},
-    {frame::sse2, &sse2Kernels},
-#endif
-    {frame::scalar, &scalarKernels},
-};
+// The variants of this build, widest first; the last entry needs no flag
+// and is the scalar reference (variants.cpp).
+std::span<const Variant> variants() noexcept;
 
-// The widest variant whose flags the record holds; `features` null (the
-// query failed) gives the kernels every processor of the build's
-// architecture runs (SSE2 on x86-64, else the scalar reference).
-const KernelTable& kernelsFor(const rt_CpuFeatures* features) noexcept;
+// The table for a processor with `flags`: frame::pick() over variants().
+const KernelTable& kernelsFor(std::uint32_t flags) noexcept;
 
 // The kernels for this call: queries the processor features through the
 // support runtime and picks with kernelsFor(). A failing query is not an
-// error of the call; it gives the baseline kernels.
+// error of the call; it gives the kernels every processor of the build's
+// architecture runs (frame::kBaselineFlags).
 inline const KernelTable& kernelsForThisCall() noexcept {
   rt_CpuFeatures features{};
-  return kernelsFor(rt_queryCpuFeatures(&features) < 0 ? nullptr : &features);
+  return kernelsFor(rt_queryCpuFeatures(&features) < 0 ? frame::kBaselineFlags
+                                                       : features.flags);
 }
 
 }  // namespace pxl::yuv::kernels

@@ -1,44 +1,57 @@
-// The kernels of one SIMD variant: each row runs in steps of the wide
-// vector set W while they fit, then of the narrow set N (the same set
-// where a variant has one width), and the scalar reference rows finish it.
-// A variant whose instruction set has a faster form of some rows passes
-// its own WideRows, derived from SimdRows<W>, that replaces them.
+// The kernels of one SIMD variant from two sets of row steps: Wide (the
+// variant's own, SimdRows<O> or a set with faster forms of some rows) and
+// Narrow (the one-lane steps the variant finishes with; the same set where
+// a variant has one width). Each row is walked by the one tail rule
+// (src/frame/simd/walk.h): Wide steps while they fit, at most one Narrow
+// step when it is half as wide, and the scalar reference rows finish it.
 // Internal linkage: each kernel file builds its own with its own flags.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/simd/walk.h"
 #include "yuv/kernels/kernels.h"
 #include "yuv/kernels/scalar_rows.h"
 #include "yuv/kernels/simd_rows.h"
+#include "yuv/pixel_counts.h"
 
 namespace pxl::yuv::kernels {
 namespace {
 
-template <typename W, typename N, typename WideRows = SimdRows<W>>
+template <typename Wide, typename Narrow>
 struct SimdKernels {
-  using Wide = WideRows;
-  using Narrow = SimdRows<N>;
+  // Walks [0, count) in the steps `wide` and `narrow` of one row; returns
+  // the first index no step covered.
+  template <typename WideStep, typename NarrowStep>
+  PXL_ALWAYS_INLINE static std::ptrdiff_t walk(std::ptrdiff_t count, const WideStep& wide,
+                                               const NarrowStep& narrow) {
+    static_assert(WideStep::kStep == NarrowStep::kStep || WideStep::kStep == 2 * NarrowStep::kStep);
+    return simd::walk<WideStep::kStep, NarrowStep::kStep>(
+        std::ptrdiff_t{0}, count, [&]<int N>(std::ptrdiff_t at) {
+          if constexpr (N == WideStep::kStep) wide(at);
+          else narrow(at);
+        });
+  }
 
   static void uyvyToGreyscale(const std::uint8_t* s, std::int32_t width, std::uint8_t* d,
                               const LumaTable& table) {
-    const std::ptrdiff_t k = Narrow::uyvyToGreyscale(Wide::uyvyToGreyscale(0, s, width, d), s,
-                                                     width, d);
+    const std::ptrdiff_t k = walk(uyvyPixels(width), typename Wide::UyvyGrey{{s, d}},
+                                  typename Narrow::UyvyGrey{{s, d}});
     uyvyToGreyscaleFrom(k, s, width, d, table);
   }
 
   static void uyyvyyToGreyscale(const std::uint8_t* s, std::int32_t width, std::uint8_t* d,
                                 const LumaTable& table) {
-    const std::ptrdiff_t g = Narrow::uyyvyyToGreyscale(
-        Wide::uyyvyyToGreyscale(0, s, width, d), s, width, d);
+    const std::ptrdiff_t g = walk(width / 3, typename Wide::UyyvyyGrey{{s, d}},
+                                  typename Narrow::UyyvyyGrey{{s, d}});
     uyyvyyToGreyscaleFrom(g, s, width, d, table);
   }
 
   static void uyvToGreyscale(const std::uint8_t* s, std::int32_t width, std::uint8_t* d,
                              const LumaTable& table) {
-    const std::ptrdiff_t i = Narrow::uyvToGreyscale(Wide::uyvToGreyscale(0, s, width, d), s,
-                                                    width, d);
+    const std::ptrdiff_t i = walk(threeBytePixels(width), typename Wide::UyvGrey{{s, d}},
+                                  typename Narrow::UyvGrey{{s, d}});
     uyvToGreyscaleFrom(i, s, width, d, table);
   }
 
@@ -46,7 +59,8 @@ struct SimdKernels {
                                const GreyWeights& w) {
     std::ptrdiff_t i = 0;
     if (w.fixed)
-      i = Narrow::rgb24ToGreyscale(Wide::rgb24ToGreyscale(0, s, width, d, w), s, width, d, w);
+      i = walk(threeBytePixels(width), typename Wide::Rgb24Grey(s, d, w),
+               typename Narrow::Rgb24Grey(s, d, w));
     rgb24ToGreyscaleFrom(i, s, width, d, w);
   }
 
@@ -54,8 +68,8 @@ struct SimdKernels {
                            PlaneRows out) {
     const std::ptrdiff_t pairs = width >= 9 ? (std::ptrdiff_t{width} - 5) / 4 : 0;
     const ColourMatrix& m = px.matrix();
-    const std::ptrdiff_t k = Narrow::uyvyPairs(Wide::uyvyPairs(0, pairs, s, m, out), pairs, s,
-                                               m, out);
+    const std::ptrdiff_t k = walk(pairs, typename Wide::UyvyPairs(s, m, out),
+                                  typename Narrow::UyvyPairs(s, m, out));
     if (k > 0) uyvyFirstPixel(s, width, px, out);
     uyvyToPlanesFrom(k, s, width, px, out);
   }
@@ -65,24 +79,22 @@ struct SimdKernels {
     const std::ptrdiff_t groups = width / 6;
     const std::ptrdiff_t blended = groups == 0 ? 0 : groups - 1 + (width % 6 >= 4 ? 1 : 0);
     const ColourMatrix& m = px.matrix();
-    std::ptrdiff_t k = Narrow::uyyvyyGroups(Wide::uyyvyyGroups(0, blended, s, m, out), blended,
-                                            s, m, out);
-    // Rows too short for one step stay scalar.
-    if (k > 0) k = Narrow::uyyvyyLastGroups(k, blended, s, width, m, out);
+    const std::ptrdiff_t k = walk(blended, typename Wide::UyyvyyGroups(s, m, out),
+                                  typename Narrow::UyyvyyGroups(s, m, out));
     uyyvyyToPlanesFrom(k, s, width, px, out);
   }
 
   static void uyvToPlanes(const std::uint8_t* s, std::int32_t width, const PixelConverter& px,
                           PlaneRows out) {
     const ColourMatrix& m = px.matrix();
-    const std::ptrdiff_t i =
-        Narrow::uyvToPlanes(Wide::uyvToPlanes(0, s, width, m, out), s, width, m, out);
+    const std::ptrdiff_t i = walk(threeBytePixels(width), typename Wide::UyvPlanes(s, m, out),
+                                  typename Narrow::UyvPlanes(s, m, out));
     uyvToPlanesFrom(i, s, width, px, out);
   }
 
   static void rgb24ToPlanes(const std::uint8_t* s, std::int32_t width, PlaneRows out) {
-    const std::ptrdiff_t i =
-        Narrow::rgb24ToPlanes(Wide::rgb24ToPlanes(0, s, width, out), s, width, out);
+    const std::ptrdiff_t i = walk(threeBytePixels(width), typename Wide::Rgb24Planes{s, out},
+                                  typename Narrow::Rgb24Planes{s, out});
     rgb24ToPlanesFrom(i, s, width, out);
   }
 

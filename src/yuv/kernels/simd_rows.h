@@ -1,12 +1,18 @@
-// The SIMD rows of every YUV and RGB24 kernel, written once over a set of
-// vector operations O (Ops128, Ops256). Each operation works within 16-byte
-// lanes, and lane k of a vector holds its own block of the row (block k of
-// a step), so a step of O converts O::kLanes blocks side by side. A row
-// runs in steps while whole steps fit, the last one moved back to end with
-// the row (Steps), and the scalar reference rows (scalar_rows.h) finish
-// what no step can reach: rows shorter than a step, and the pixels a
-// format leaves to its own rules. No byte at or beyond `width` is read, no
-// pixel beyond the row is written.
+// The SIMD rows of every YUV and RGB24 kernel, written once over an
+// operation set O (pxl::simd::Sse2, Avx2, Neon; src/frame/simd/). Each
+// operation works within 16-byte lanes, and lane k of a vector holds its
+// own block of the row (block k of a step), so a step of O converts
+// O::kLanes blocks side by side.
+//
+// Every row is a step type: constructed once per row with the row's
+// pointers and per-call constants, then called at the first index of each
+// step, kStep indices (pixels, units, pairs or groups as the row counts
+// them) per call. simd_kernels.h walks a row in these steps by the tail
+// rule of src/frame/simd/walk.h, and the scalar reference rows
+// (scalar_rows.h) finish what no step covers: rows shorter than a step,
+// the indices left below the narrowest step, and the pixels a format
+// leaves to its own rules. A step reads no byte at or beyond `width` and
+// writes only its own pixels.
 //
 // Bytes are those of the scalar reference:
 // - the luma table is the arithmetic of luma_arithmetic.h (the driver has
@@ -22,7 +28,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "frame/compiler.h"
 #include "yuv/colour_matrix.h"
@@ -34,36 +39,6 @@
 
 namespace pxl::yuv::kernels {
 namespace {
-
-// The steps of a row: start, start + step, ... while a whole step fits,
-// the last one moved back so that it ends at `count` when a part of a step
-// remains (it converts a few pixels again, to the same bytes, and reads
-// and writes nothing a whole step at count - step would not). A row too
-// short for one step runs none.
-class Steps {
- public:
-  Steps(std::ptrdiff_t start, std::ptrdiff_t count, std::ptrdiff_t step) noexcept
-      : at_(start), count_(count), step_(step), more_(start + step <= count) {
-    reached_ = more_ ? count : start;
-  }
-  bool more() const noexcept { return more_; }
-  std::ptrdiff_t at() const noexcept { return at_; }
-  void next() noexcept {
-    if (at_ + step_ >= count_) {
-      more_ = false;
-      return;
-    }
-    at_ += step_;
-    if (at_ + step_ > count_) at_ = count_ - step_;
-  }
-  // The first index no step reached: count, or start when none ran.
-  std::ptrdiff_t reached() const noexcept { return reached_; }
-
- private:
-  std::ptrdiff_t at_, count_, step_;
-  bool more_;
-  std::ptrdiff_t reached_;
-};
 
 template <typename O>
 struct SimdRows {
@@ -99,44 +74,40 @@ struct SimdRows {
     return O::packus16(luma(widenLow(y)), luma(widenHigh(y)));
   }
 
-  // 16 pixels (32 bytes) per lane.
-  static std::ptrdiff_t uyvyToGreyscale(std::ptrdiff_t k, const std::uint8_t* s,
-                                        std::int32_t width, std::uint8_t* d) {
-    const std::ptrdiff_t pixels = uyvyPixels(width);
-    Steps steps(k, pixels, 16 * L);
-    for (; steps.more(); steps.next()) {
-      const std::ptrdiff_t at = steps.at();
-      const std::uint8_t* p = s + 2 * at;
+  // A step of a greyscale-from-YUV row: source and destination row.
+  struct LumaStep {
+    const std::uint8_t* s;
+    std::uint8_t* d;
+  };
+
+  // UYVY: 16 pixels (32 bytes) per lane, indexed by pixel.
+  struct UyvyGrey : LumaStep {
+    static constexpr int kStep = 16 * L;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
+      const std::uint8_t* p = this->s + 2 * at;
       const V a = O::template srli16<8>(O::load(p, 32));
       const V b = O::template srli16<8>(O::load(p + 16, 32));
-      O::store16(d + at, 16, O::packus16(luma(a), luma(b)));
+      O::store16(this->d + at, 16, O::packus16(luma(a), luma(b)));
     }
-    return steps.reached();
-  }
+  };
 
-  // 16 three-byte units (32 pixels) per lane; returns the next unit.
-  static std::ptrdiff_t uyyvyyToGreyscale(std::ptrdiff_t g, const std::uint8_t* s,
-                                          std::int32_t width, std::uint8_t* d) {
-    const std::ptrdiff_t units = width / 3;
-    Steps steps(g, units, 16 * L);
-    for (; steps.more(); steps.next()) {
-      const std::ptrdiff_t at = steps.at();
-      const Units u = splitUnits(s + 3 * at, 48);
-      O::store16(d + 2 * at, 32, lumaBytes(O::unpackLo8(u.second, u.third)));
-      O::store16(d + 2 * at + 16, 32, lumaBytes(O::unpackHi8(u.second, u.third)));
+  // UYYVYY: 16 three-byte units (32 pixels) per lane, indexed by unit.
+  struct UyyvyyGrey : LumaStep {
+    static constexpr int kStep = 16 * L;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
+      const Units u = splitUnits(this->s + 3 * at, 48);
+      O::store16(this->d + 2 * at, 32, lumaBytes(O::unpackLo8(u.second, u.third)));
+      O::store16(this->d + 2 * at + 16, 32, lumaBytes(O::unpackHi8(u.second, u.third)));
     }
-    return steps.reached();
-  }
+  };
 
-  // 16 pixels (48 bytes) per lane.
-  static std::ptrdiff_t uyvToGreyscale(std::ptrdiff_t i, const std::uint8_t* s,
-                                       std::int32_t width, std::uint8_t* d) {
-    const std::ptrdiff_t pixels = threeBytePixels(width);
-    Steps steps(i, pixels, 16 * L);
-    for (; steps.more(); steps.next())
-      O::store16(d + steps.at(), 16, lumaBytes(splitUnits(s + 3 * steps.at(), 48).second));
-    return steps.reached();
-  }
+  // UYV: 16 pixels (48 bytes) per lane, indexed by pixel.
+  struct UyvGrey : LumaStep {
+    static constexpr int kStep = 16 * L;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
+      O::store16(this->d + at, 16, lumaBytes(splitUnits(this->s + 3 * at, 48).second));
+    }
+  };
 
   // ---- Greyscale from RGB24 -------------------------------------------------
 
@@ -159,18 +130,15 @@ struct SimdRows {
     return O::add32(O::template slli32<8>(high), low);
   }
 
-  // 16 pixels (48 bytes) per lane, fixed weights only. Pixels whose two
-  // bounds disagree are recomputed in doubles.
-  static std::ptrdiff_t rgb24ToGreyscale(std::ptrdiff_t i, const std::uint8_t* s,
-                                         std::int32_t width, std::uint8_t* d,
-                                         const GreyWeights& weights) {
-    const std::ptrdiff_t pixels = threeBytePixels(width);
-    const FixedWeights w(weights);
-    const V ones = O::set8(1);
-    const V margin = O::set32(2 * kFixedMargin);
-    Steps steps(i, pixels, 16 * L);
-    for (; steps.more(); steps.next()) {
-      const std::ptrdiff_t at = steps.at();
+  // A step of the RGB24 greyscale row, fixed weights only: 16 pixels (48
+  // bytes) per lane, indexed by pixel. Pixels whose two bounds disagree are
+  // recomputed in doubles.
+  struct Rgb24Grey {
+    static constexpr int kStep = 16 * L;
+    Rgb24Grey(const std::uint8_t* src, std::uint8_t* dst, const GreyWeights& weights) noexcept
+        : s(src), d(dst), weights_(weights), w(weights), ones(O::set8(1)),
+          margin(O::set32(2 * kFixedMargin)) {}
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       const Units u = splitUnits(s + 3 * at, 48);
       const V rg[2] = {O::unpackLo8(u.first, u.second), O::unpackHi8(u.first, u.second)};
       const V b1[2] = {O::unpackLo8(u.third, ones), O::unpackHi8(u.third, ones)};
@@ -183,10 +151,14 @@ struct SimdRows {
         above[2 * h] = O::template srai32<kFixedBits>(O::add32(sumLow, margin));
         above[2 * h + 1] = O::template srai32<kFixedBits>(O::add32(sumHigh, margin));
       }
-      storeGrey(s, d, at, below, above, weights);
+      storeGrey(s, d, at, below, above, weights_);
     }
-    return steps.reached();
-  }
+    const std::uint8_t* s;
+    std::uint8_t* d;
+    const GreyWeights& weights_;
+    FixedWeights w;
+    V ones, margin;
+  };
 
   // Sixteen pixels per lane (lanes 16 pixels apart) from their two bounds,
   // (S - kFixedMargin) >> kFixedBits and (S + kFixedMargin) >> kFixedBits,
@@ -225,7 +197,7 @@ struct SimdRows {
         alignas(16) std::int16_t c[8] = {};  // the factors lie within +-16531
         for (int p = 0; p < 4; ++p)
           c[2 * p + (onV ? 1 : 0)] = static_cast<std::int16_t>(coefficient(*scales[p]));
-        return O::fromLane(_mm_load_si128(reinterpret_cast<const __m128i*>(c)));
+        return O::broadcast16(reinterpret_cast<const std::uint8_t*>(c));
       };
       chroma_[0] = lanes([](const ChromaCoefficients& c) { return c.redFromV; }, true);
       chroma_[1] = O::orBits(
@@ -294,20 +266,27 @@ struct SimdRows {
             O::unpackHi32(sums, next)};
   }
 
-  static std::ptrdiff_t uyvyPairs(std::ptrdiff_t k, std::ptrdiff_t pairs, const std::uint8_t* s,
-                                  const ColourMatrix& m, PlaneRows out) {
-    if (k + 8 * L > pairs) return k;
-    const PixelBlock block(m, {&m.pair, &m.single, &m.pair, &m.single});
-    std::uint8_t* const planes[3] = {out.red, out.green, out.blue};
-    Steps steps(k, pairs, 8 * L);
-    for (; steps.more(); steps.next()) {
-      const std::uint8_t* group = s + 4 * steps.at();
+  // The row's source, matrix and plane rows, as every planar step takes them.
+  struct PlanesStep {
+    const std::uint8_t* s;
+    const ColourMatrix& m;
+    PlaneRows out;
+  };
+
+  // UYVY, indexed by interpolated pair (pixels 2k + 1 and 2k + 2).
+  struct UyvyPairs : PlanesStep {
+    static constexpr int kStep = 8 * L;
+    UyvyPairs(const std::uint8_t* s, const ColourMatrix& m, PlaneRows out) noexcept
+        : PlanesStep{s, m, out}, block(m, {&m.pair, &m.single, &m.pair, &m.single}) {}
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
+      const std::uint8_t* group = this->s + 4 * k;
       const auto bytes = block.sixteen(uyvyHalf(group), uyvyHalf(group + 16 * L));
-      for (int c = 0; c < 3; ++c)
-        O::storeHalves(planes[c] + 2 * steps.at() + 1, bytes.plane[c]);
+      O::storeHalves(this->out.red + 2 * k + 1, bytes.plane[0]);
+      O::storeHalves(this->out.green + 2 * k + 1, bytes.plane[1]);
+      O::storeHalves(this->out.blue + 2 * k + 1, bytes.plane[2]);
     }
-    return steps.reached();
-  }
+    PixelBlock block;
+  };
 
   // Four UYYVYY groups' chroma (32-bit lanes u + (v << 16)) blended toward
   // the next four groups' chroma, with their 16 lumas: pixels n .. n + 15
@@ -329,12 +308,9 @@ struct SimdRows {
     O::store16(out.blue + n, laneStride, bytes.plane[2]);
   }
 
-  // Bytes eight UYYVYY groups read: their 48 and the U and V of the group
-  // after them, at 48 and 51.
-  static constexpr std::ptrdiff_t kEightGroupsBytes = 52;
-
   // Eight blended UYYVYY groups per lane from `group` on (lane k's from
-  // group + 48k): pixels n .. n + 31 of each lane's block.
+  // group + 48k): pixels n .. n + 31 of each lane's block. Reads the
+  // groups' 48 bytes and the U and V of the group after them, at 48 and 51.
   PXL_ALWAYS_INLINE static void eightGroups(const PixelBlock& block, PlaneRows out,
                                             std::ptrdiff_t n, const std::uint8_t* group) {
     const Units units = splitUnits(group, 48);    // U or V, then two lumas
@@ -351,49 +327,25 @@ struct SimdRows {
     blendFour(block, out, n + 16, own1, next1, O::unpackHi8(units.second, units.third));
   }
 
-  static std::ptrdiff_t uyyvyyGroups(std::ptrdiff_t k, std::ptrdiff_t blended,
-                                     const std::uint8_t* s, const ColourMatrix& m,
-                                     PlaneRows out) {
-    if (k + 8 * L > blended) return k;
-    const PixelBlock block(m, {&m.single, &m.quad, &m.quad, &m.quad});
-    Steps steps(k, blended, 8 * L);
-    for (; steps.more(); steps.next())
-      eightGroups(block, out, 4 * steps.at(), s + 6 * steps.at());
-    return steps.reached();
-  }
+  // UYYVYY, indexed by blended group (pixels 4k .. 4k + 3).
+  struct UyyvyyGroups : PlanesStep {
+    static constexpr int kStep = 8 * L;
+    UyyvyyGroups(const std::uint8_t* s, const ColourMatrix& m, PlaneRows out) noexcept
+        : PlanesStep{s, m, out}, block(m, {&m.single, &m.quad, &m.quad, &m.quad}) {}
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
+      eightGroups(block, this->out, 4 * k, this->s + 6 * k);
+    }
+    PixelBlock block;
+  };
 
-  // The last 1 to 7 blended groups as one more step on a copy of the bytes
-  // they read, zeros past the row; only their pixels are kept.
-  static std::ptrdiff_t uyyvyyLastGroups(std::ptrdiff_t k, std::ptrdiff_t blended,
-                                         const std::uint8_t* s, std::int32_t width,
-                                         const ColourMatrix& m, PlaneRows out) {
-    static_assert(L == 1, "one block of at most 8 groups");
-    if (k >= blended) return k;
-    alignas(16) std::uint8_t copy[kEightGroupsBytes] = {};
-    const std::ptrdiff_t available = width - 6 * k;
-    std::memcpy(copy, s + 6 * k,
-                static_cast<std::size_t>(available < kEightGroupsBytes ? available
-                                                                       : kEightGroupsBytes));
-    alignas(16) std::uint8_t rows[3][32];
-    const PixelBlock block(m, {&m.single, &m.quad, &m.quad, &m.quad});
-    eightGroups(block, PlaneRows{rows[0], rows[1], rows[2]}, 0, copy);
-    const auto kept = static_cast<std::size_t>(4 * (blended - k));
-    std::memcpy(out.red + 4 * k, rows[0], kept);
-    std::memcpy(out.green + 4 * k, rows[1], kept);
-    std::memcpy(out.blue + 4 * k, rows[2], kept);
-    return blended;
-  }
-
-  // UYV: 16 pixels (48 bytes) per lane.
-  static std::ptrdiff_t uyvToPlanes(std::ptrdiff_t i, const std::uint8_t* s, std::int32_t width,
-                                    const ColourMatrix& m, PlaneRows out) {
-    const std::ptrdiff_t pixels = threeBytePixels(width);
-    if (i + 16 * L > pixels) return i;
-    const PixelBlock block(m, {&m.single, &m.single, &m.single, &m.single});
-    Steps steps(i, pixels, 16 * L);
-    for (; steps.more(); steps.next()) {
-      const std::ptrdiff_t at = steps.at();
-      const Units units = splitUnits(s + 3 * at, 48);  // U, Y, V
+  // UYV: 16 pixels (48 bytes) per lane, indexed by pixel.
+  struct UyvPlanes : PlanesStep {
+    static constexpr int kStep = 16 * L;
+    UyvPlanes(const std::uint8_t* s, const ColourMatrix& m, PlaneRows out) noexcept
+        : PlanesStep{s, m, out}, block(m, {&m.single, &m.single, &m.single, &m.single}) {}
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
+      const PlaneRows& out = this->out;
+      const Units units = splitUnits(this->s + 3 * at, 48);  // U, Y, V
       // U and V side by side: 16-bit pairs (u, v), one 32-bit lane a pixel.
       const V chroma0 = O::unpackLo8(units.first, units.third);
       const V chroma1 = O::unpackHi8(units.first, units.third);
@@ -404,23 +356,21 @@ struct SimdRows {
       O::store16(out.green + at, 16, bytes.plane[1]);
       O::store16(out.blue + at, 16, bytes.plane[2]);
     }
-    return steps.reached();
-  }
+    PixelBlock block;
+  };
 
-  // RGB24: 16 pixels (48 bytes) per lane.
-  static std::ptrdiff_t rgb24ToPlanes(std::ptrdiff_t i, const std::uint8_t* s,
-                                      std::int32_t width, PlaneRows out) {
-    const std::ptrdiff_t pixels = threeBytePixels(width);
-    Steps steps(i, pixels, 16 * L);
-    for (; steps.more(); steps.next()) {
-      const std::ptrdiff_t at = steps.at();
+  // RGB24: 16 pixels (48 bytes) per lane, indexed by pixel.
+  struct Rgb24Planes {
+    static constexpr int kStep = 16 * L;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       const Units units = splitUnits(s + 3 * at, 48);
       O::store16(out.red + at, 16, units.first);
       O::store16(out.green + at, 16, units.second);
       O::store16(out.blue + at, 16, units.third);
     }
-    return steps.reached();
-  }
+    const std::uint8_t* s;
+    PlaneRows out;
+  };
 };
 
 }  // namespace

@@ -4,13 +4,14 @@
 
 #if PXL_ARCH_X86_64
 
+#include "frame/simd/sse2.h"
 #include "yuv/kernels/kernels.h"
-#include "yuv/kernels/ops128.h"
 #include "yuv/kernels/simd_kernels.h"
 
 namespace pxl::yuv::kernels {
 
-const KernelTable sse2Kernels = SimdKernels<Ops128, Ops128>::table();
+const KernelTable sse2Kernels =
+    SimdKernels<SimdRows<simd::Sse2>, SimdRows<simd::Sse2>>::table();
 
 }  // namespace pxl::yuv::kernels
 

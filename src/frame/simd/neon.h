@@ -1,0 +1,211 @@
+// The vector operations of the kernels, Advanced SIMD form (struct Neon):
+// the members of Sse2 (sse2.h) with exactly SSE2's meaning on one 16-byte
+// lane, each in the shortest exact sequence of arm64 instructions, plus the
+// byte shuffles (kByteShuffle) with AVX2's meaning on one lane.
+//
+// Internal linkage; only kernel files of the arm64 sets include this.
+#pragma once
+
+#include "frame/compiler.h"
+
+#if PXL_ARCH_ARM64
+
+#include <arm_neon.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pxl::simd {
+namespace {
+
+struct Neon {
+  using V = uint8x16_t;
+  static constexpr int kLanes = 1;
+  static constexpr bool kByteShuffle = true;
+
+  // ---- Memory ---------------------------------------------------------------
+  PXL_ALWAYS_INLINE static V load(const std::uint8_t* p, std::ptrdiff_t) { return vld1q_u8(p); }
+  PXL_ALWAYS_INLINE static V load8(const std::uint8_t* p, std::ptrdiff_t) {
+    return vcombine_u8(vld1_u8(p), vdup_n_u8(0));
+  }
+  template <typename Word>
+  PXL_ALWAYS_INLINE static V low32(const std::uint8_t* p, std::ptrdiff_t, Word word) {
+    return vreinterpretq_u8_u32(
+        vsetq_lane_u32(static_cast<std::uint32_t>(word(p)), vdupq_n_u32(0), 0));
+  }
+  PXL_ALWAYS_INLINE static V broadcast16(const std::uint8_t* p) { return vld1q_u8(p); }
+  PXL_ALWAYS_INLINE static void store16(std::uint8_t* p, std::ptrdiff_t, V v) { vst1q_u8(p, v); }
+  PXL_ALWAYS_INLINE static void store8(std::uint8_t* p, std::ptrdiff_t, V v) {
+    vst1_u8(p, vget_low_u8(v));
+  }
+  PXL_ALWAYS_INLINE static void storeHalves(std::uint8_t* p, V v) { vst1q_u8(p, v); }
+  // One de-interleaving load.
+  PXL_ALWAYS_INLINE static void splitUnits(const std::uint8_t* p, std::ptrdiff_t, V& first,
+                                           V& second, V& third) {
+    const uint8x16x3_t units = vld3q_u8(p);
+    first = units.val[0];
+    second = units.val[1];
+    third = units.val[2];
+  }
+
+  // ---- Constants ------------------------------------------------------------
+  PXL_ALWAYS_INLINE static V zero() { return vdupq_n_u8(0); }
+  PXL_ALWAYS_INLINE static V set8(int x) { return vdupq_n_u8(static_cast<std::uint8_t>(x)); }
+  PXL_ALWAYS_INLINE static V set16(int x) {
+    return vreinterpretq_u8_u16(vdupq_n_u16(static_cast<std::uint16_t>(x)));
+  }
+  PXL_ALWAYS_INLINE static V set32(std::int32_t x) { return vreinterpretq_u8_s32(vdupq_n_s32(x)); }
+
+  // ---- Comparisons ----------------------------------------------------------
+  PXL_ALWAYS_INLINE static V cmpeq8(V a, V b) { return vceqq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V cmpeq16(V a, V b) { return u8(vceqq_u16(u16(a), u16(b))); }
+  // Each equal byte's bit weight 2^(j mod 8), summed per half.
+  PXL_ALWAYS_INLINE static std::uint32_t equalBytes(V a, V b) {
+    alignas(16) static constexpr std::uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                           1, 2, 4, 8, 16, 32, 64, 128};
+    const V bits = vandq_u8(vceqq_u8(a, b), vld1q_u8(kBits));
+    return static_cast<std::uint32_t>(vaddv_u8(vget_low_u8(bits))) |
+           static_cast<std::uint32_t>(vaddv_u8(vget_high_u8(bits))) << 8;
+  }
+  static constexpr std::uint32_t kAllBytes = 0xFFFFu;
+
+  // ---- Arithmetic -----------------------------------------------------------
+  PXL_ALWAYS_INLINE static V add8(V a, V b) { return vaddq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V add16(V a, V b) { return u8(vaddq_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V add32(V a, V b) { return u8(vaddq_u32(u32(a), u32(b))); }
+  PXL_ALWAYS_INLINE static V sub8(V a, V b) { return vsubq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V sub16(V a, V b) { return u8(vsubq_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V sub32(V a, V b) { return u8(vsubq_u32(u32(a), u32(b))); }
+  PXL_ALWAYS_INLINE static V addsU8(V a, V b) { return vqaddq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V subsU8(V a, V b) { return vqsubq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V addsU16(V a, V b) { return u8(vqaddq_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V subsU16(V a, V b) { return u8(vqsubq_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V avgU8(V a, V b) { return vrhaddq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V avgU16(V a, V b) { return u8(vrhaddq_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V minU8(V a, V b) { return vminq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V maxU8(V a, V b) { return vmaxq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V mullo16(V a, V b) { return u8(vmulq_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V mulhiU16(V a, V b) {
+    const uint32x4_t low = vmull_u16(vget_low_u16(u16(a)), vget_low_u16(u16(b)));
+    const uint32x4_t high = vmull_high_u16(u16(a), u16(b));
+    return u8(vuzp2q_u16(vreinterpretq_u16_u32(low), vreinterpretq_u16_u32(high)));
+  }
+  // The products widened, then adjacent ones added (wrapping, as SSE2 does
+  // for the one sum that overflows, -32768 * -32768 twice).
+  PXL_ALWAYS_INLINE static V madd16(V a, V b) {
+    const int32x4_t low = vmull_s16(vget_low_s16(s16(a)), vget_low_s16(s16(b)));
+    const int32x4_t high = vmull_high_s16(s16(a), s16(b));
+    return vreinterpretq_u8_s32(vpaddq_s32(low, high));
+  }
+
+  // ---- Bits -----------------------------------------------------------------
+  PXL_ALWAYS_INLINE static V andBits(V a, V b) { return vandq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V orBits(V a, V b) { return vorrq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V xorBits(V a, V b) { return veorq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V andNotBits(V a, V b) { return vbicq_u8(b, a); }
+  template <int N> PXL_ALWAYS_INLINE static V srli16(V a) {
+    if constexpr (N == 0) return a;
+    else if constexpr (N >= 16) return zero();
+    else return u8(vshrq_n_u16(u16(a), N));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V srli32(V a) {
+    if constexpr (N == 0) return a;
+    else if constexpr (N >= 32) return zero();
+    else return u8(vshrq_n_u32(u32(a), N));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V srli64(V a) {
+    if constexpr (N == 0) return a;
+    else if constexpr (N >= 64) return zero();
+    else return vreinterpretq_u8_u64(vshrq_n_u64(vreinterpretq_u64_u8(a), N));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V slli16(V a) {
+    if constexpr (N >= 16) return zero();
+    else return u8(vshlq_n_u16(u16(a), N));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V slli32(V a) {
+    if constexpr (N >= 32) return zero();
+    else return u8(vshlq_n_u32(u32(a), N));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V slli64(V a) {
+    if constexpr (N >= 64) return zero();
+    else return vreinterpretq_u8_u64(vshlq_n_u64(vreinterpretq_u64_u8(a), N));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V srai16(V a) {
+    if constexpr (N == 0) return a;
+    else return vreinterpretq_u8_s16(vshrq_n_s16(s16(a), N > 15 ? 15 : N));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V srai32(V a) {
+    if constexpr (N == 0) return a;
+    else return vreinterpretq_u8_s32(vshrq_n_s32(vreinterpretq_s32_u8(a), N > 31 ? 31 : N));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V shiftBytesDown(V a) {
+    if constexpr (N == 0) return a;
+    else if constexpr (N >= 16) return zero();
+    else return vextq_u8(a, zero(), N);
+  }
+  template <int N> PXL_ALWAYS_INLINE static V shiftBytesUp(V a) {
+    if constexpr (N == 0) return a;
+    else if constexpr (N >= 16) return zero();
+    else return vextq_u8(zero(), a, 16 - N);
+  }
+
+  // ---- Interleaving and packing ---------------------------------------------
+  PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return vzip1q_u8(a, b); }
+  PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return vzip2q_u8(a, b); }
+  PXL_ALWAYS_INLINE static V unpackLo16(V a, V b) { return u8(vzip1q_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V unpackHi16(V a, V b) { return u8(vzip2q_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V unpackLo32(V a, V b) { return u8(vzip1q_u32(u32(a), u32(b))); }
+  PXL_ALWAYS_INLINE static V unpackHi32(V a, V b) { return u8(vzip2q_u32(u32(a), u32(b))); }
+  PXL_ALWAYS_INLINE static V unpackLo64(V a, V b) {
+    return vreinterpretq_u8_u64(vzip1q_u64(vreinterpretq_u64_u8(a), vreinterpretq_u64_u8(b)));
+  }
+  PXL_ALWAYS_INLINE static V unpackHi64(V a, V b) {
+    return vreinterpretq_u8_u64(vzip2q_u64(vreinterpretq_u64_u8(a), vreinterpretq_u64_u8(b)));
+  }
+  PXL_ALWAYS_INLINE static V packs16(V a, V b) {
+    return vreinterpretq_u8_s8(vcombine_s8(vqmovn_s16(s16(a)), vqmovn_s16(s16(b))));
+  }
+  PXL_ALWAYS_INLINE static V packs32(V a, V b) {
+    return vreinterpretq_u8_s16(vcombine_s16(vqmovn_s32(vreinterpretq_s32_u8(a)),
+                                             vqmovn_s32(vreinterpretq_s32_u8(b))));
+  }
+  PXL_ALWAYS_INLINE static V packus16(V a, V b) {
+    return vcombine_u8(vqmovun_s16(s16(a)), vqmovun_s16(s16(b)));
+  }
+
+  // ---- Byte shuffles (kByteShuffle) -----------------------------------------
+  // The index's first 16 bytes (the same 16 serve every lane).
+  PXL_ALWAYS_INLINE static V shuffleIndex(const std::int8_t (&index)[32]) {
+    return vreinterpretq_u8_s8(vld1q_s8(index));
+  }
+  // A table look-up gives 0 for every index of 16 or more; keeping the top
+  // bit and the low four makes that exactly the x86 rule.
+  PXL_ALWAYS_INLINE static V shuffle8(V a, V index) {
+    return vqtbl1q_u8(a, vandq_u8(index, vdupq_n_u8(0x8F)));
+  }
+  PXL_ALWAYS_INLINE static V maddubs16(V a, V b) {
+    const int16x8_t low = vmulq_s16(vreinterpretq_s16_u16(vmovl_u8(vget_low_u8(a))),
+                                    vmovl_s8(vget_low_s8(vreinterpretq_s8_u8(b))));
+    const int16x8_t high = vmulq_s16(vreinterpretq_s16_u16(vmovl_high_u8(a)),
+                                     vmovl_high_s8(vreinterpretq_s8_u8(b)));
+    return vreinterpretq_u8_s16(vqaddq_s16(vuzp1q_s16(low, high), vuzp2q_s16(low, high)));
+  }
+  template <int Mask>
+  PXL_ALWAYS_INLINE static V blend16(V a, V b) {
+    const auto bit = [](int j) -> std::uint16_t { return (Mask >> j & 1) != 0 ? 0xFFFF : 0; };
+    const uint16x8_t select = {bit(0), bit(1), bit(2), bit(3), bit(4), bit(5), bit(6), bit(7)};
+    return u8(vbslq_u16(select, u16(b), u16(a)));
+  }
+
+ private:
+  PXL_ALWAYS_INLINE static uint16x8_t u16(V v) { return vreinterpretq_u16_u8(v); }
+  PXL_ALWAYS_INLINE static uint32x4_t u32(V v) { return vreinterpretq_u32_u8(v); }
+  PXL_ALWAYS_INLINE static int16x8_t s16(V v) { return vreinterpretq_s16_u8(v); }
+  PXL_ALWAYS_INLINE static V u8(uint16x8_t v) { return vreinterpretq_u8_u16(v); }
+  PXL_ALWAYS_INLINE static V u8(uint32x4_t v) { return vreinterpretq_u8_u32(v); }
+};
+
+}  // namespace
+}  // namespace pxl::simd
+
+#endif  // PXL_ARCH_ARM64

@@ -1,0 +1,161 @@
+// The vector operations of the kernels, SSE2 form (struct Sse2).
+//
+// Every kernel row of every family is written once over an operation set O
+// (this one, Avx2 in avx2.h, Neon in neon.h): the three have the same
+// members with the same meanings. A vector O::V is O::kLanes lanes of 16
+// bytes, and every operation acts on each 16-byte lane on its own, with
+// the meaning of the SSE2 instruction it is named after; loads and stores
+// say how lanes map to memory. Lanes are numbered from the low address.
+//
+// Internal linkage: every kernel file compiles its own copy with its own
+// target options, so no copy built for a wider set can stand in for
+// baseline code. Only kernel files of the x86-64 sets include this.
+#pragma once
+
+#include "frame/compiler.h"
+
+#if PXL_ARCH_X86_64
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pxl::simd {
+namespace {
+
+struct Sse2 {
+  using V = __m128i;
+  static constexpr int kLanes = 1;
+  // Whether the set has shuffle8, maddubs16 and blend16 (SSE2 has not).
+  static constexpr bool kByteShuffle = false;
+
+  // ---- Memory ---------------------------------------------------------------
+  // Lane k holds the 16 bytes at p + k * laneBytes.
+  PXL_ALWAYS_INLINE static V load(const std::uint8_t* p, std::ptrdiff_t) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  // Lane k holds the 8 bytes at p + k * laneBytes in its low half, zeros above.
+  PXL_ALWAYS_INLINE static V load8(const std::uint8_t* p, std::ptrdiff_t) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  }
+  // Lane k holds word(p + k * laneBytes) in its low 32 bits, zeros above.
+  template <typename Word>
+  PXL_ALWAYS_INLINE static V low32(const std::uint8_t* p, std::ptrdiff_t, Word word) {
+    return _mm_cvtsi32_si128(static_cast<int>(word(p)));
+  }
+  // Every lane holds the 16 bytes at p.
+  PXL_ALWAYS_INLINE static V broadcast16(const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  // The 16 bytes of lane k to p + k * laneStride.
+  PXL_ALWAYS_INLINE static void store16(std::uint8_t* p, std::ptrdiff_t, V v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  }
+  // The low 8 bytes of lane k to p + k * laneStride.
+  PXL_ALWAYS_INLINE static void store8(std::uint8_t* p, std::ptrdiff_t, V v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+  }
+  // Bytes 0 .. 7 of lane k to p + 8k, bytes 8 .. 15 to p + 8 * (kLanes + k):
+  // with one lane, the 16 bytes in order.
+  PXL_ALWAYS_INLINE static void storeHalves(std::uint8_t* p, V v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  }
+  // 48 bytes of sixteen 3-byte units per lane (lane k's at p + k *
+  // laneBytes) split into the units' first, second and third bytes: byte
+  // 3i + c to byte i of `first`, `second`, `third` for c = 0, 1, 2. Four
+  // interleaving steps take each byte where it belongs.
+  PXL_ALWAYS_INLINE static void splitUnits(const std::uint8_t* p, std::ptrdiff_t laneBytes,
+                                           V& first, V& second, V& third) {
+    V a = load(p, laneBytes), b = load(p + 16, laneBytes), c = load(p + 32, laneBytes);
+    for (int step = 0; step < 4; ++step) {
+      // The byte halves (0, 3), (1, 4), (2, 5) of a, b, c interleaved.
+      const V na = _mm_unpacklo_epi8(a, _mm_unpackhi_epi64(b, b));
+      const V nb = _mm_unpacklo_epi8(_mm_unpackhi_epi64(a, a), c);
+      const V nc = _mm_unpacklo_epi8(b, _mm_unpackhi_epi64(c, c));
+      a = na;
+      b = nb;
+      c = nc;
+    }
+    first = a;
+    second = b;
+    third = c;
+  }
+
+  // ---- Constants ------------------------------------------------------------
+  PXL_ALWAYS_INLINE static V zero() { return _mm_setzero_si128(); }
+  PXL_ALWAYS_INLINE static V set8(int x) { return _mm_set1_epi8(static_cast<char>(x)); }
+  PXL_ALWAYS_INLINE static V set16(int x) { return _mm_set1_epi16(static_cast<short>(x)); }
+  PXL_ALWAYS_INLINE static V set32(std::int32_t x) { return _mm_set1_epi32(x); }
+
+  // ---- Comparisons ----------------------------------------------------------
+  PXL_ALWAYS_INLINE static V cmpeq8(V a, V b) { return _mm_cmpeq_epi8(a, b); }
+  PXL_ALWAYS_INLINE static V cmpeq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+  // Bit 16k + j set when byte j of lane k of a equals that of b.
+  PXL_ALWAYS_INLINE static std::uint32_t equalBytes(V a, V b) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+  }
+  static constexpr std::uint32_t kAllBytes = 0xFFFFu;
+
+  // ---- Arithmetic (wrapping unless named saturating) ------------------------
+  PXL_ALWAYS_INLINE static V add8(V a, V b) { return _mm_add_epi8(a, b); }
+  PXL_ALWAYS_INLINE static V add16(V a, V b) { return _mm_add_epi16(a, b); }
+  PXL_ALWAYS_INLINE static V add32(V a, V b) { return _mm_add_epi32(a, b); }
+  PXL_ALWAYS_INLINE static V sub8(V a, V b) { return _mm_sub_epi8(a, b); }
+  PXL_ALWAYS_INLINE static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+  PXL_ALWAYS_INLINE static V sub32(V a, V b) { return _mm_sub_epi32(a, b); }
+  PXL_ALWAYS_INLINE static V addsU8(V a, V b) { return _mm_adds_epu8(a, b); }
+  PXL_ALWAYS_INLINE static V subsU8(V a, V b) { return _mm_subs_epu8(a, b); }
+  PXL_ALWAYS_INLINE static V addsU16(V a, V b) { return _mm_adds_epu16(a, b); }
+  PXL_ALWAYS_INLINE static V subsU16(V a, V b) { return _mm_subs_epu16(a, b); }
+  // (a + b + 1) >> 1 without overflow, unsigned.
+  PXL_ALWAYS_INLINE static V avgU8(V a, V b) { return _mm_avg_epu8(a, b); }
+  PXL_ALWAYS_INLINE static V avgU16(V a, V b) { return _mm_avg_epu16(a, b); }
+  PXL_ALWAYS_INLINE static V minU8(V a, V b) { return _mm_min_epu8(a, b); }
+  PXL_ALWAYS_INLINE static V maxU8(V a, V b) { return _mm_max_epu8(a, b); }
+  // Low 16 bits of the products; high 16 bits of the unsigned products.
+  PXL_ALWAYS_INLINE static V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  PXL_ALWAYS_INLINE static V mulhiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+  // Per 32-bit lane: a0 * b0 + a1 * b1 of its signed 16-bit halves.
+  PXL_ALWAYS_INLINE static V madd16(V a, V b) { return _mm_madd_epi16(a, b); }
+
+  // ---- Bits -----------------------------------------------------------------
+  PXL_ALWAYS_INLINE static V andBits(V a, V b) { return _mm_and_si128(a, b); }
+  PXL_ALWAYS_INLINE static V orBits(V a, V b) { return _mm_or_si128(a, b); }
+  PXL_ALWAYS_INLINE static V xorBits(V a, V b) { return _mm_xor_si128(a, b); }
+  // ~a & b.
+  PXL_ALWAYS_INLINE static V andNotBits(V a, V b) { return _mm_andnot_si128(a, b); }
+  // Shifts by a constant; a logical shift by the element width or more gives
+  // zeros, an arithmetic one copies the sign.
+  template <int N> PXL_ALWAYS_INLINE static V srli16(V a) { return _mm_srli_epi16(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V srli32(V a) { return _mm_srli_epi32(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V srli64(V a) { return _mm_srli_epi64(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V slli16(V a) { return _mm_slli_epi16(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V slli32(V a) { return _mm_slli_epi32(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V slli64(V a) { return _mm_slli_epi64(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V srai16(V a) { return _mm_srai_epi16(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V srai32(V a) { return _mm_srai_epi32(a, N); }
+  // Each lane's bytes moved N places toward byte 0 (Down) or 15 (Up), zeros in.
+  template <int N> PXL_ALWAYS_INLINE static V shiftBytesDown(V a) { return _mm_srli_si128(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V shiftBytesUp(V a) { return _mm_slli_si128(a, N); }
+
+  // ---- Interleaving and packing ---------------------------------------------
+  PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
+  PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
+  PXL_ALWAYS_INLINE static V unpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
+  PXL_ALWAYS_INLINE static V unpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+  PXL_ALWAYS_INLINE static V unpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
+  PXL_ALWAYS_INLINE static V unpackHi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
+  PXL_ALWAYS_INLINE static V unpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
+  PXL_ALWAYS_INLINE static V unpackHi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
+  // Signed saturation to the narrower signed type / to unsigned bytes; a's
+  // elements first, then b's.
+  PXL_ALWAYS_INLINE static V packs16(V a, V b) { return _mm_packs_epi16(a, b); }
+  PXL_ALWAYS_INLINE static V packs32(V a, V b) { return _mm_packs_epi32(a, b); }
+  PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm_packus_epi16(a, b); }
+};
+
+}  // namespace
+}  // namespace pxl::simd
+
+#endif  // PXL_ARCH_X86_64
