@@ -44,7 +44,7 @@ struct ExportRun {
 bool kernelsRunHere() {
   rt_CpuFeatures features{};
   features.flags = faultrt::reportedCpuFlags();
-  return pxl::bayer::kernels::kernelsFor(features) != nullptr;
+  return !pxl::frame::isScalar(pxl::bayer::kernels::variantFor(features.flags).set);
 }
 
 class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {

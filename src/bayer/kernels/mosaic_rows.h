@@ -179,17 +179,15 @@ struct MosaicRows {
                              : ownGreen;
       const V r = red ? ownColour : missing;
       const V b = red ? missing : ownColour;
-      const V zero = O::zero();
-      const V gLo = O::unpackLo8(g, zero), gHi = O::unpackHi8(g, zero);
-      V lo, hi;
       if constexpr (R == Route::Paired) {
-        lo = S::greyLanesPaired(O::unpackLo8(r, b), gLo, c.redBlueWeights, c.greenWeight);
-        hi = S::greyLanesPaired(O::unpackHi8(r, b), gHi, c.redBlueWeights, c.greenWeight);
+        const V zero = O::zero();
+        const V gLo = O::unpackLo8(g, zero), gHi = O::unpackHi8(g, zero);
+        const V lo = S::greyLanesPaired(O::unpackLo8(r, b), gLo, c.redBlueWeights, c.greenWeight);
+        const V hi = S::greyLanesPaired(O::unpackHi8(r, b), gHi, c.redBlueWeights, c.greenWeight);
+        O::store16(out, 16, O::packus16(lo, hi));
       } else {
-        lo = S::greyLanes(O::unpackLo8(b, zero), gLo, O::unpackLo8(r, zero), c.w);
-        hi = S::greyLanes(O::unpackHi8(b, zero), gHi, O::unpackHi8(r, zero), c.w);
+        O::store16(out, 16, S::greyProducts(b, g, r, c.w));
       }
-      O::store16(out, 16, O::packus16(lo, hi));
     }
   }
 

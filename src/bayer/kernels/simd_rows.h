@@ -139,37 +139,48 @@ struct Steps {
         O::add16(O::maddubs16(rb, redBlueWeights), O::mullo16(g, greenWeight)));
   }
 
-  // Unpacking and packing both work within lanes, so the bytes come back
-  // in their original order.
+  // The grey bytes of the step's pixels from their blue, green and red,
+  // by the products of bytes where every weight fits a byte (at most 255;
+  // the sum, at most 257 * 255, fits 16 bits, so the wrapping adds are
+  // exact) and by 16-bit products otherwise. Unpacking and packing both
+  // work within lanes, so the bytes come back in their original order.
+  PXL_ALWAYS_INLINE static V greyProducts(V b, V g, V r, const Weights& w) {
+    if (w.red <= 255 && w.green <= 255 && w.blue <= 255) {
+      const V wr = O::set8(static_cast<int>(w.red)), wg = O::set8(static_cast<int>(w.green));
+      const V wb = O::set8(static_cast<int>(w.blue));
+      const V lo = O::add16(O::add16(O::mulWidenLoU8(r, wr), O::mulWidenLoU8(g, wg)),
+                            O::mulWidenLoU8(b, wb));
+      if constexpr (C::kHalf) return O::packHigh16(lo, lo);
+      const V hi = O::add16(O::add16(O::mulWidenHiU8(r, wr), O::mulWidenHiU8(g, wg)),
+                            O::mulWidenHiU8(b, wb));
+      return O::packHigh16(lo, hi);
+    }
+    const V zero = O::zero();
+    const V lo = greyLanes(O::unpackLo8(b, zero), O::unpackLo8(g, zero), O::unpackLo8(r, zero), w);
+    if constexpr (C::kHalf) return O::packus16(lo, lo);
+    const V hi = greyLanes(O::unpackHi8(b, zero), O::unpackHi8(g, zero), O::unpackHi8(r, zero), w);
+    return O::packus16(lo, hi);
+  }
+
   template <Pair P>
   PXL_ALWAYS_INLINE static void grey(const GreySources<P>& s, std::uint8_t* dst, const Weights& w,
                                      std::int32_t i) {
-    const V zero = O::zero();
     const V b = colour(s.blue(), s.width, i, P == Pair::Blue);
     const V g = green(s.green, i);
     const V r = colour(s.red(), s.width, i, P == Pair::Red);
-    const V gLo = O::unpackLo8(g, zero);
-    if constexpr (C::kHalf) {
-      const V lo = greyLanes(O::unpackLo8(b, zero), gLo, O::unpackLo8(r, zero), w);
-      C::store(dst + i, O::packus16(lo, lo));
-    } else {
-      const V gHi = O::unpackHi8(g, zero);
-      V lo, hi;
-      if constexpr (kByteMultiplyAdds<O>) {
-        // Red and blue in one byte-pair multiply-add for the usual weights.
-        if (redBluePairFits(w)) {
-          const V rbWeights = O::set16(static_cast<int>(w.red | (w.blue << 8)));
-          const V gWeight = O::set16(static_cast<int>(w.green));
-          lo = greyLanesPaired(O::unpackLo8(r, b), gLo, rbWeights, gWeight);
-          hi = greyLanesPaired(O::unpackHi8(r, b), gHi, rbWeights, gWeight);
-          C::store(dst + i, O::packus16(lo, hi));
-          return;
-        }
+    if constexpr (kByteMultiplyAdds<O> && !C::kHalf) {
+      // Red and blue in one byte-pair multiply-add for the usual weights.
+      if (redBluePairFits(w)) {
+        const V zero = O::zero();
+        const V rbWeights = O::set16(static_cast<int>(w.red | (w.blue << 8)));
+        const V gWeight = O::set16(static_cast<int>(w.green));
+        const V lo = greyLanesPaired(O::unpackLo8(r, b), O::unpackLo8(g, zero), rbWeights, gWeight);
+        const V hi = greyLanesPaired(O::unpackHi8(r, b), O::unpackHi8(g, zero), rbWeights, gWeight);
+        C::store(dst + i, O::packus16(lo, hi));
+        return;
       }
-      lo = greyLanes(O::unpackLo8(b, zero), gLo, O::unpackLo8(r, zero), w);
-      hi = greyLanes(O::unpackHi8(b, zero), gHi, O::unpackHi8(r, zero), w);
-      C::store(dst + i, O::packus16(lo, hi));
     }
+    C::store(dst + i, greyProducts(b, g, r, w));
   }
 
   // ---- packed pels -----------------------------------------------------------
