@@ -6,7 +6,6 @@
 #if PXL_ARCH_ARM64
 
 #include "bayer/kernels/kernels.h"
-#include "bayer/kernels/mosaic_rows.h"
 #include "bayer/kernels/simd_rows.h"
 #include "bayer/kernels/table_of.h"
 #include "frame/simd/neon.h"
@@ -14,8 +13,11 @@
 namespace pxl::bayer::kernels {
 
 extern const KernelTable neonKernels;
-const KernelTable neonKernels = withGreyscaleFromMosaic(
-    tableOf<SimdRows<simd::Neon, simd::Neon>>(), MosaicRows<simd::Neon>::greyscaleFromMosaic);
+// No one-pass greyscale kernel: without a byte multiply-add of its own it
+// estimates about 1.6 times the cycles per pixel of the split and
+// greyscale rows together (llvm-mca, Cortex-A76), as SSE2's measures
+// slower on x86-64.
+const KernelTable neonKernels = tableOf<SimdRows<simd::Neon, simd::Neon>>();
 
 }  // namespace pxl::bayer::kernels
 

@@ -90,9 +90,8 @@ struct Steps {
   // other way round.
   PXL_ALWAYS_INLINE static void storeSplit(std::uint8_t* evenDst, std::uint8_t* oddDst, V v,
                                            V a) {
-    const V oddColumns = O::set16(0xFF00);
-    C::store(evenDst, O::blendBytes(v, a, oddColumns));
-    C::store(oddDst, O::blendBytes(a, v, oddColumns));
+    C::store(evenDst, O::blendOddBytes(v, a));
+    C::store(oddDst, O::blendOddBytes(a, v));
   }
 
   // Columns i .. i + N - 1, all with both neighbours inside the row

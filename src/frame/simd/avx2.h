@@ -175,6 +175,9 @@ struct Avx2 {
   // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
   // mask byte one or the other).
   PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) { return _mm256_blendv_epi8(a, b, mask); }
+  PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
+    return _mm256_blendv_epi8(a, b, _mm256_set1_epi16(static_cast<short>(0xFF00)));
+  }
   // Byte j of lane k of a and b to p[32k + 2j] and p[32k + 2j + 1]: the
   // in-lane unpacks leave lane 0's pairs 0-7 and lane 1's 0-7 in one
   // register, the 128-bit permutes put them back in order.

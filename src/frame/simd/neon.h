@@ -188,6 +188,11 @@ struct Neon {
   // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
   // mask byte one or the other).
   PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) { return vbslq_u8(mask, b, a); }
+  // b's odd bytes shifted down, then inserted above a's even bytes (a
+  // select by a constant mask, or a transpose, becomes a table look-up).
+  PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
+    return u8(vsliq_n_u16(u16(a), vshrq_n_u16(u16(b), 8), 8));
+  }
   // Byte j of a and b to p[2j] and p[2j + 1].
   PXL_ALWAYS_INLINE static void storeInterleaved2(std::uint8_t* p, V a, V b) {
     const uint8x16x2_t pairs = {{a, b}};

@@ -181,6 +181,10 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) {
     return _mm_or_si128(_mm_andnot_si128(mask, a), _mm_and_si128(mask, b));
   }
+  // The even bytes of a and the odd bytes of b.
+  PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
+    return blendBytes(a, b, _mm_set1_epi16(static_cast<short>(0xFF00)));
+  }
   // Byte j of lane k of a and b to p[32k + 2j] and p[32k + 2j + 1]: the
   // 16 * kLanes byte pairs in order.
   PXL_ALWAYS_INLINE static void storeInterleaved2(std::uint8_t* p, V a, V b) {
