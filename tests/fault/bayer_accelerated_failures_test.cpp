@@ -44,7 +44,7 @@ struct ExportRun {
 bool kernelsRunHere() {
   rt_CpuFeatures features{};
   features.flags = faultrt::reportedCpuFlags();
-  return pxl::bayer::kernels::kernelsFor(features) != nullptr;
+  return !pxl::frame::isScalar(pxl::bayer::kernels::variantFor(features.flags).set);
 }
 
 class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
@@ -145,7 +145,7 @@ class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
 
   // Where the build has no kernel set (an architecture without one) the
   // accelerated paths always decline, and only the decline tests apply.
-  static bool noKernelSet() { return pxl::bayer::kernels::kernelVariants().empty(); }
+  static bool noKernelSet() { return pxl::bayer::kernels::variants().size() == 1; }
 
   pxltest::BayerShape shape_{};
   std::unique_ptr<pxltest::GuardedImage> mosaic_;

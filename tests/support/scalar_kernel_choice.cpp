@@ -8,9 +8,13 @@
 
 namespace pxl::bayer::kernels {
 
-const KernelTable* kernelsFor(const rt_CpuFeatures& features) noexcept {
-  if ((features.flags & RT_CPU_PACKED_INTEGER) == 0) return nullptr;
-  return &scalarKernels;
+// The scalar reference under an instruction set's flags, so that the
+// accelerated drivers run it; without those flags the list's own scalar
+// entry, on which they decline.
+const Variant& variantFor(std::uint32_t flags) noexcept {
+  static constexpr Variant underTest{{"scalar-as-simd", RT_CPU_PACKED_INTEGER}, &scalarKernels};
+  if ((flags & RT_CPU_PACKED_INTEGER) == 0) return variants().back();
+  return underTest;
 }
 
 }  // namespace pxl::bayer::kernels

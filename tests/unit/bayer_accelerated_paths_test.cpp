@@ -39,7 +39,7 @@ using pxltest::GuardedImage;
 bool processorAccelerates() {
   rt_CpuFeatures features{};
   EXPECT_EQ(rt_queryCpuFeatures(&features), RT_STATUS_OK);
-  return pxl::bayer::kernels::kernelsFor(features) != nullptr;
+  return !pxl::frame::isScalar(pxl::bayer::kernels::variantFor(features.flags).set);
 }
 
 // Widths from the smallest accepted through every narrower final step

@@ -179,11 +179,12 @@ std::vector<std::int32_t> testedWidths() {
 
 using pxl::bayer::kernels::Variant;
 
-// Every variant of the build's list; those the processor itself cannot
-// run (whatever PXLRT_CPU_MASK says) are skipped.
+// Every SIMD variant of the build's list (all but the scalar reference,
+// which is last); those the processor itself cannot run (whatever
+// PXLRT_CPU_MASK says) are skipped.
 std::vector<Variant> listedVariants() {
-  const auto list = pxl::bayer::kernels::kernelVariants();
-  return {list.begin(), list.end()};
+  const auto list = pxl::bayer::kernels::variants();
+  return {list.begin(), list.end() - 1};
 }
 
 bool machineRuns(const Variant& v) { return pxl::frame::allows(pxltest::machineCpuFlags(), v.set); }
@@ -227,42 +228,46 @@ TEST_P(KernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) {
   }
 }
 
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(KernelEquality);  // no kernel set: arm64
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(KernelEquality);  // an architecture with no set
 INSTANTIATE_TEST_SUITE_P(Variants, KernelEquality, ::testing::ValuesIn(listedVariants()),
                          [](const ::testing::TestParamInfo<Variant>& info) {
                            return std::string(info.param.set.name);
                          });
 
 // Every combination of the runtime's flags picks the first listed variant
-// it allows (none without the packed-integer flag), and the list runs from
-// widest to narrowest: no variant needs a subset of a later one's flags,
-// which would hide the later one.
+// it allows (the scalar reference, last, without the packed-integer flag),
+// and the list runs from widest to narrowest: no variant needs a subset of
+// a later one's flags, which would hide the later one.
 TEST(KernelChoice, WidestListedVariantTheRecordAllows) {
   using namespace pxl::bayer::kernels;
-  const auto list = kernelVariants();
-  for (std::size_t i = 0; i < list.size(); ++i)
-    for (std::size_t j = i + 1; j < list.size(); ++j)
+  const auto list = variants();
+  ASSERT_FALSE(list.empty());
+  EXPECT_TRUE(pxl::frame::isScalar(list.back().set)) << "the scalar reference comes last";
+  EXPECT_EQ(list.back().table, &scalarKernels);
+  for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+    EXPECT_FALSE(pxl::frame::isScalar(list[i].set)) << list[i].set.name;
+    for (std::size_t j = i + 1; j + 1 < list.size(); ++j)
       EXPECT_NE(list[i].set.requiredFlags & list[j].set.requiredFlags,
                 list[i].set.requiredFlags)
           << list[i].set.name << " before " << list[j].set.name;
-  rt_CpuFeatures features{};
-  features.flags = RT_CPU_AVX2;
-  EXPECT_EQ(kernelsFor(features), nullptr) << "AVX2 without the packed-integer flag";
+  }
+  if (variantFor(RT_CPU_PACKED_INTEGER).table == &scalarKernels &&
+      !pxl::frame::isScalar(variantFor(RT_CPU_PACKED_INTEGER).set))
+    GTEST_SKIP() << "this build runs the accelerated drivers on the scalar reference kernels";
+  EXPECT_TRUE(pxl::frame::isScalar(variantFor(RT_CPU_AVX2).set))
+      << "AVX2 without the packed-integer flag";
   for (std::uint32_t flags = 0; flags < 4; ++flags) {
-    features.flags = flags;
-    const KernelTable* chosen = kernelsFor(features);
-    if (chosen == &scalarKernels)
-      GTEST_SKIP() << "this build runs the accelerated drivers on the scalar reference kernels";
-    const KernelTable* expected = nullptr;
+    const Variant& chosen = variantFor(flags);
+    const Variant* expected = &list.back();
     for (const Variant& v : list) {
       if (pxl::frame::allows(flags, v.set)) {
-        expected = v.table;
+        expected = &v;
         break;
       }
     }
-    EXPECT_EQ(chosen, expected) << "flags " << flags;
+    EXPECT_EQ(chosen.table, expected->table) << "flags " << flags;
     if ((flags & RT_CPU_PACKED_INTEGER) == 0) {
-      EXPECT_EQ(chosen, nullptr) << "flags " << flags;
+      EXPECT_TRUE(pxl::frame::isScalar(chosen.set)) << "flags " << flags;
     }
   }
 }

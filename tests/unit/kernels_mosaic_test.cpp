@@ -102,8 +102,9 @@ using pxl::bayer::kernels::Variant;
 
 std::vector<Variant> variantsWithOnePassGreyscale() {
   std::vector<Variant> v;
-  for (const Variant& variant : pxl::bayer::kernels::kernelVariants())
-    if (variant.table->greyscaleFromMosaic != nullptr) v.push_back(variant);
+  for (const Variant& variant : pxl::bayer::kernels::variants())
+    if (!pxl::frame::isScalar(variant.set) && variant.table->greyscaleFromMosaic != nullptr)
+      v.push_back(variant);
   return v;
 }
 

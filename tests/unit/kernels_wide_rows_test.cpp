@@ -51,7 +51,7 @@ TEST(KernelWideRows, PackedOutputBeyondTwoGiBIsAddressedIn64Bits) {
     std::size_t pelBytes;
   } kernels[] = {{"packRGB16Rows", &KernelTable::packRGB16Rows, kWidth16, 2},
                  {"packRGB32Rows", &KernelTable::packRGB32Rows, kWidth32, 4}};
-  for (const pxl::bayer::kernels::Variant& v : pxl::bayer::kernels::kernelVariants()) {
+  for (const pxl::bayer::kernels::Variant& v : pxl::bayer::kernels::variants()) {
     if (!pxl::frame::allows(pxltest::machineCpuFlags(), v.set)) continue;
     for (const auto& k : kernels) {
       SCOPED_TRACE(std::string(v.set.name) + " " + k.name);
