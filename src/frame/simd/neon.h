@@ -84,6 +84,7 @@ struct Neon {
   PXL_ALWAYS_INLINE static V avgU16(V a, V b) { return u8(vrhaddq_u16(u16(a), u16(b))); }
   PXL_ALWAYS_INLINE static V minU8(V a, V b) { return vminq_u8(a, b); }
   PXL_ALWAYS_INLINE static V maxU8(V a, V b) { return vmaxq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V minU16(V a, V b) { return u8(vminq_u16(u16(a), u16(b))); }
   PXL_ALWAYS_INLINE static V mullo16(V a, V b) { return u8(vmulq_u16(u16(a), u16(b))); }
   PXL_ALWAYS_INLINE static V mulhiU16(V a, V b) {
     const uint32x4_t low = vmull_u16(vget_low_u16(u16(a)), vget_low_u16(u16(b)));
@@ -107,6 +108,9 @@ struct Neon {
   PXL_ALWAYS_INLINE static V orBits(V a, V b) { return vorrq_u8(a, b); }
   PXL_ALWAYS_INLINE static V xorBits(V a, V b) { return veorq_u8(a, b); }
   PXL_ALWAYS_INLINE static V andNotBits(V a, V b) { return vbicq_u8(b, a); }
+  PXL_ALWAYS_INLINE static V selectBytes(V mask, V ifSet, V otherwise) {
+    return vbslq_u8(mask, ifSet, otherwise);
+  }
   template <int N> PXL_ALWAYS_INLINE static V srli16(V a) {
     if constexpr (N == 0) return a;
     else if constexpr (N >= 16) return zero();
@@ -184,6 +188,16 @@ struct Neon {
   // lane, shiftBytesUp and shiftBytesDown.
   template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return shiftBytesUp<N>(a); }
   template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return shiftBytesDown<N>(a); }
+
+  template <int N> PXL_ALWAYS_INLINE static V alignBytes(V hi, V lo) {
+    static_assert(N > 0 && N < 16);
+    return vextq_u8(lo, hi, N);
+  }
+  template <int N> PXL_ALWAYS_INLINE static V alignLanes(V a, V b) {
+    static_assert(N == 0 || N == 1);
+    if constexpr (N == 0) return a;
+    else return b;
+  }
 
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return vzip1q_u8(a, b); }
