@@ -10,13 +10,14 @@ namespace pxltest {
 GuardedBuffer::GuardedBuffer(std::size_t size, GuardAt at) : size_(size) {
   const std::size_t page = pageSize();
   const std::size_t dataPages = (size + page - 1) / page;
-  mappingSize_ = (dataPages + 1) * page;
+  mappingSize_ = (dataPages + 2) * page;
   std::uint8_t* base = allocatePages(mappingSize_);
   if (base == nullptr) throw std::bad_alloc();
   mapping_ = base;
-  std::uint8_t* guard = at == GuardAt::End ? base + dataPages * page : base;
-  setPagesAccessible(guard, page, false);
-  data_ = at == GuardAt::End ? guard - size : guard + page;
+  std::uint8_t* const after = base + (dataPages + 1) * page;
+  setPagesAccessible(base, page, false);
+  setPagesAccessible(after, page, false);
+  data_ = at == GuardAt::End ? after - size : base + page;
 }
 
 GuardedBuffer::GuardedBuffer(GuardedBuffer&& other) noexcept

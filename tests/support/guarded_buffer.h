@@ -1,5 +1,7 @@
-// Memory whose end touches an inaccessible page: any read or write past the
-// last byte faults at once instead of passing silently through padding.
+// Memory between two inaccessible pages, touching one of them: any read or
+// write past the last byte (or, touching the page before, before the first)
+// faults at once instead of passing silently through padding. The one
+// guard-page buffer of the tests; GuardedImage lays image rows in it.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +14,9 @@ enum class GuardAt { End, Start };
 
 class GuardedBuffer {
  public:
-  // `size` usable bytes; the byte after the last one is the first byte of a
-  // protected page, or, with GuardAt::Start, the byte before the first one
-  // is the last byte of a protected page.
+  // `size` usable bytes between two protected pages; the byte after the
+  // last one is the first byte of the page after, or, with GuardAt::Start,
+  // the byte before the first one is the last byte of the page before.
   explicit GuardedBuffer(std::size_t size, GuardAt at = GuardAt::End);
   ~GuardedBuffer();
   GuardedBuffer(const GuardedBuffer&) = delete;
