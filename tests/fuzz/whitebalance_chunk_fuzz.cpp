@@ -25,13 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          bl, i, a.dstStride);
   };
 
-  if (const std::uint32_t expected = a.status(a.height); expected != statusOk) {
-    checkArgumentError(expected, [&] {
-      return call(poison(), withAbove ? poison() : nullptr, withBelow ? poison() : nullptr,
-                  poison(), poison(), poison(), poison());
-    });
+  if (rejected(a.status(a.height), [&] {
+        return call(poison(), withAbove ? poison() : nullptr, withBelow ? poison() : nullptr,
+                    poison(), poison(), poison(), poison());
+      }))
     return 0;
-  }
 
   RowMemory src, above, below;
   Destinations dst;
@@ -39,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (withAbove && !makeSource(in, above, 1, a.width, a.width)) ||
       (withBelow && !makeSource(in, below, 1, a.width, a.width)))
     return 0;
-  for (int p = 0; p < 4; ++p)
-    if (!dst.add(a.height, a.dstStride, a.width, in.flag() ? Align::Start : Align::End)) return 0;
+  if (!dst.addPlanes(in, 4, a.height, a.dstStride, a.width)) return 0;
   const std::uint8_t* rowAbove = withAbove ? above.data() : nullptr;
   const std::uint8_t* rowBelow = withBelow ? below.data() : nullptr;
   const std::vector<std::uint8_t> model = whiteBalanceModel(a, src, 0, a.height, rowAbove, rowBelow);

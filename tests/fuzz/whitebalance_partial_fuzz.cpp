@@ -204,9 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Destinations dst;
   const bool mapped = a.width > 0 && a.srcStride >= a.width && a.dstStride >= a.width &&
                       makeSource(in, src, rows, a.srcStride, a.width);
-  if (mapped)
-    for (int p = 0; p < 4; ++p)
-      if (!dst.add(rows, a.dstStride, a.width, in.flag() ? Align::Start : Align::End)) return 0;
+  if (mapped && !dst.addPlanes(in, 4, rows, a.dstStride, a.width)) return 0;
   std::uint8_t* planes[4] = {poison(), poison(), poison(), poison()};
   const std::uint8_t* source = poison();
   if (mapped) {

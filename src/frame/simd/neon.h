@@ -232,6 +232,7 @@ struct Neon {
     } else {
       return packus16(srli16<N>(a), srli16<N>(b));
     }
+  }
 
   PXL_ALWAYS_INLINE static V packHigh16(V a, V b) { return vuzp2q_u8(a, b); }
 
