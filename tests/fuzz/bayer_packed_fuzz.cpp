@@ -43,7 +43,7 @@ void fuzzPacked(Input& in) {
   if (expected == statusOk && !validPatternType(type)) expected = errBadPatternType;
   if (rejected(expected, [&] { return call(poison(), poison()); })) return;
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
   // Rows of whole pels against either guard keep the pels aligned.
   if (!makeSource(in, src, height, srcStride, width) ||

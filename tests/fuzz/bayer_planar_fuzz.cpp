@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (expected == statusOk && !validPatternType(type)) expected = errBadPatternType;
   if (rejected(expected, [&] { return call(poison(), poison(), poison(), poison()); })) return 0;
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
   if (!makeSource(in, src, height, srcStride, width) || !dst.addPlanes(in, 3, height, dstStride, width))
     return 0;

@@ -45,12 +45,12 @@ class Destinations {
  public:
   // Adds a buffer of `rows` rows of `rowBytes`, `strideBytes` apart; false
   // when it is over the budget.
-  bool add(std::int32_t rows, std::int64_t strideBytes, std::int64_t rowBytes, Align align) {
-    buffers_.push_back(std::make_unique<RowMemory>());
-    return buffers_.back()->map(rows, strideBytes, rowBytes, align);
+  bool add(std::int32_t rows, std::int64_t strideBytes, std::int64_t rowBytes, GuardAt align) {
+    buffers_.push_back(std::make_unique<GuardedBuffer>());
+    return mapRows(*buffers_.back(), rows, strideBytes, rowBytes, align);
   }
   std::uint8_t* data(std::size_t i) const { return buffers_[i]->data(); }
-  RowMemory& operator[](std::size_t i) const { return *buffers_[i]; }
+  GuardedBuffer& operator[](std::size_t i) const { return *buffers_[i]; }
   std::size_t size() const { return buffers_.size(); }
 
   // `count` buffers of the same shape, each against the guard the input
@@ -58,7 +58,7 @@ class Destinations {
   bool addPlanes(Input& in, int count, std::int32_t rows, std::int64_t strideBytes,
                  std::int64_t rowBytes) {
     for (int p = 0; p < count; ++p)
-      if (!add(rows, strideBytes, rowBytes, in.flag() ? Align::Start : Align::End)) return false;
+      if (!add(rows, strideBytes, rowBytes, in.flag() ? GuardAt::Start : GuardAt::End)) return false;
     return true;
   }
 
@@ -84,7 +84,7 @@ class Destinations {
   }
 
  private:
-  std::vector<std::unique_ptr<RowMemory>> buffers_;
+  std::vector<std::unique_ptr<GuardedBuffer>> buffers_;
 };
 
 // The index of the first byte where `a` and `b` differ (the shorter size

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }))
     return 0;
 
-  RowMemory src, above, below;
+  GuardedBuffer src, above, below;
   Destinations dst;
   if (!makeSource(in, src, a.height, a.srcStride, a.width) ||
       (withAbove && !makeSource(in, above, 1, a.width, a.width)) ||

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (rejected(a.status(a.height), [&] { return call(poison(), poison(), poison(), poison(), poison()); }))
     return 0;
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
   if (!makeSource(in, src, a.height, a.srcStride, a.width) ||
       !dst.addPlanes(in, 4, a.height, a.dstStride, a.width))

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t expected = geometryStatus(width, height, srcStride, dstStride, minimum);
   if (rejected(expected, [&] { return call(poison(), poison()); })) return 0;
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
   if (!makeSource(in, src, height, srcStride, width) || !dst.addPlanes(in, 1, height, dstStride, pixels))
     return 0;
