@@ -124,11 +124,11 @@ PXL_GEOMETRY_FN int64_t pxl_rowBytes(int32_t format, int32_t pixels) {
  */
 PXL_GEOMETRY_FN uint32_t pxl_checkGeometry(int32_t width, int32_t height, int32_t srcStride,
                                            int32_t dstStride, int64_t dstMinimum) {
-  if (width < 1) return errBadWidth;
-  if (height < 1) return errBadHeight;
-  if (srcStride < width) return errBadStride;
-  if (dstStride < dstMinimum) return errBadStride;
-  return statusOk;
+  if (width < 1) return PXL_ERR_BAD_WIDTH;
+  if (height < 1) return PXL_ERR_BAD_HEIGHT;
+  if (srcStride < width) return PXL_ERR_BAD_STRIDE;
+  if (dstStride < dstMinimum) return PXL_ERR_BAD_STRIDE;
+  return PXL_STATUS_OK;
 }
 
 /* pxl_checkGeometry with the destination minimum of `format`. */
@@ -159,7 +159,7 @@ enum {
 /* statusOk for the pattern types 0 to 3, errBadPatternType for every other
  * value, negative ones included. */
 PXL_GEOMETRY_FN uint32_t pxl_checkPatternType(int32_t patternType) {
-  return (patternType >= 0 && patternType <= 3) ? statusOk : errBadPatternType;
+  return (patternType >= 0 && patternType <= 3) ? PXL_STATUS_OK : PXL_ERR_BAD_PATTERN_TYPE;
 }
 
 /*

@@ -6,6 +6,7 @@
 #include "bayer/paths.h"
 #include "frame/checks.h"
 #include "frame/dispatch.h"
+#include "frame/float_environment.h"
 #include "frame/runtime.h"
 #include "pxl/bayer.h"
 #include "pxl/geometry.h"
@@ -53,15 +54,12 @@ Status convertToPacked(const char* hookName, PackedPath<Pel> accelerated,
                               &phase, dst, dstStride);
 }
 
-}  // namespace
-
-extern "C" {
-
-PXL_API uint32_t pxl_convertBayer8ToGreyscaleTyped(int32_t width, int32_t height,
-                                                   const uint8_t* src, int32_t srcStride,
-                                                   int32_t patternType, double redWeight,
-                                                   double greenWeight, double blueWeight,
-                                                   uint8_t* dst, int32_t dstStride) {
+// The greyscale export's work: its checks compare and sum the weights and
+// its paths scale them, all in doubles.
+Status convertToGreyscale(std::int32_t width, std::int32_t height, const std::uint8_t* src,
+                          std::int32_t srcStride, std::int32_t patternType, double redWeight,
+                          double greenWeight, double blueWeight, std::uint8_t* dst,
+                          std::int32_t dstStride) {
   if (const Status s = pxl::frame::checkGeometry(width, height, srcStride, dstStride);
       s != statusOk)
     return s;
@@ -74,6 +72,21 @@ PXL_API uint32_t pxl_convertBayer8ToGreyscaleTyped(int32_t width, int32_t height
                               &pxl::bayer::bayerToGreyscalePortable, width, height, src,
                               srcStride, &phase, redWeight, greenWeight, blueWeight, dst,
                               dstStride);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Run in the default floating-point environment (frame/float_environment.h).
+PXL_API uint32_t pxl_convertBayer8ToGreyscaleTyped(int32_t width, int32_t height,
+                                                   const uint8_t* src, int32_t srcStride,
+                                                   int32_t patternType, double redWeight,
+                                                   double greenWeight, double blueWeight,
+                                                   uint8_t* dst, int32_t dstStride) {
+  return pxl::frame::inDefaultFloatingPoint(&convertToGreyscale, width, height, src, srcStride,
+                                            patternType, redWeight, greenWeight, blueWeight,
+                                            dst, dstStride);
 }
 
 PXL_API uint32_t pxl_convertBayer8ToGreyscale(int32_t width, int32_t height, const uint8_t* src,

@@ -84,7 +84,7 @@ Status bayerToGreyscalePortable(std::int32_t width, std::int32_t height,
                                 const PhasePair* phase, double redWeight, double greenWeight,
                                 double blueWeight, std::uint8_t* dst, std::int32_t dstStride) {
   const ScaledWeights weights =
-      scaleWeights(redWeight, greenWeight, blueWeight, [](double x) { return std::floor(x); });
+      scaleWeights(redWeight, greenWeight, blueWeight, &floorOfDouble);
   return frame::withCleanupList<4>([&](frame::CleanupList<4>& list) -> Status {
     return runGreyscale(list, kernels::scalarKernels, false, weights, width, height, src, srcStride,
                         *phase, dst, dstStride);

@@ -12,7 +12,10 @@
 // The scalar reference reads the balanced-sample table on rows of every
 // width, so it must find the table built at this width too; it runs under
 // PXLRT_CPU_MASK=0, the widest vector kernels in the unmasked run. Each
-// case converts 2^31 - 1 pixels, so the other masked runs leave it out.
+// case converts 2^31 - 1 pixels, so the other masked runs and the suite
+// with the scalar kernel choice leave it out, and under AddressSanitizer
+// (some 50 s per scalar case) the scalar run takes the typed whole-image
+// and chunk cases only, one for each way into the row driver.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -25,9 +28,21 @@
 #include <string>
 #include <vector>
 
+#include "frame/instruction_sets.h"
+#include "machine_flags.h"
 #include "random_bytes.h"
 #include "repeated_pages.h"
+#include "whitebalance/kernels/kernels.h"
 #include "whitebalance_model.h"
+
+#if defined(__has_feature)
+#  if __has_feature(address_sanitizer)
+#    define PXL_TEST_ADDRESS_SANITIZER 1
+#  endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#  define PXL_TEST_ADDRESS_SANITIZER 1
+#endif
 
 namespace {
 
@@ -73,6 +88,7 @@ struct WideImage {
 
 struct Case {
   const char* name;
+  bool underAddressSanitizer;   // run by the scalar kernels there too
   bool givesAbove, givesBelow;  // neighbour rows the call passes
   int type;                     // the pattern type the conversion uses
   std::function<std::uint32_t(WideImage&)> call;
@@ -83,35 +99,35 @@ std::uint8_t* plane(WideImage& m, int p) { return m.planes[p].data(); }
 const Balance& b = kBalance;
 
 const Case kCases[] = {
-    {"whole image, typed", false, false, 1,
+    {"whole image, typed", true, false, false, 1,
      [](WideImage& m) {
        return pxl_convertBayer8ToWhiteBalancedRGBITyped(
            kWidth, 1, m.row.data(), kWidth, 1, b.redGain, b.greenGain, b.blueGain,
            b.redWeight, b.greenWeight, b.blueWeight, plane(m, 0), plane(m, 1), plane(m, 2),
            plane(m, 3), kWidth);
      }},
-    {"whole image, untyped", false, false, 3,
+    {"whole image, untyped", false, false, false, 3,
      [](WideImage& m) {
        return pxl_convertBayer8ToWhiteBalancedRGBI(
            kWidth, 1, m.row.data(), kWidth, b.redGain, b.greenGain, b.blueGain, b.redWeight,
            b.greenWeight, b.blueWeight, plane(m, 0), plane(m, 1), plane(m, 2), plane(m, 3),
            kWidth);
      }},
-    {"chunk between two rows, typed", true, true, 2,
+    {"chunk between two rows, typed", true, true, true, 2,
      [](WideImage& m) {
        return pxl_convertBayer8ToWhiteBalancedRGBITypedChunk(
            kWidth, 1, m.row.data(), m.above.data(), m.below.data(), kWidth, 2, b.redGain,
            b.greenGain, b.blueGain, b.redWeight, b.greenWeight, b.blueWeight, plane(m, 0),
            plane(m, 1), plane(m, 2), plane(m, 3), kWidth);
      }},
-    {"chunk under a row, untyped", true, false, 3,
+    {"chunk under a row, untyped", false, true, false, 3,
      [](WideImage& m) {
        return pxl_convertBayer8ToWhiteBalancedRGBIChunk(
            kWidth, 1, m.row.data(), m.above.data(), nullptr, kWidth, b.redGain, b.greenGain,
            b.blueGain, b.redWeight, b.greenWeight, b.blueWeight, plane(m, 0), plane(m, 1),
            plane(m, 2), plane(m, 3), kWidth);
      }},
-    {"partial processing, typed, known height", false, false, 0,
+    {"partial processing, typed, known height", false, false, false, 0,
      [](WideImage& m) {
        RGBIPartialState st;
        const std::uint32_t init = pxl_initWhiteBalancedTypedBayer8ToRGBIPartialPRocessing(
@@ -121,7 +137,7 @@ const Case kCases[] = {
        return init != statusOk ? init
                                : pxl_updateWhiteBalancedBayer8ToRGBIPartialPRocessing(0, 0, 0, &st);
      }},
-    {"partial processing, untyped, open height", false, false, 3,
+    {"partial processing, untyped, open height", false, false, false, 3,
      [](WideImage& m) {
        RGBIPartialState st{};
        const std::uint32_t init = pxl_initWhiteBalancedBayer8ToRGBIPartialPRocessing(
@@ -134,9 +150,16 @@ const Case kCases[] = {
 };
 
 TEST(WhiteBalancedWidestRows, EveryExportMatchesTheModel) {
+  namespace kernels = pxl::whitebalance::kernels;
   const char* mask = std::getenv("PXLRT_CPU_MASK");
-  if (mask != nullptr && std::string(mask) != "0")
+  const bool scalar = pxl::frame::isScalar(kernels::pickVariant(pxltest::machineCpuFlags()).set);
+  if (mask == nullptr ? scalar : std::string(mask) != "0")
     GTEST_SKIP() << "covered by the unmasked run and by PXLRT_CPU_MASK=0";
+#if defined(PXL_TEST_ADDRESS_SANITIZER)
+  const bool sanitizedScalar = mask != nullptr;
+#else
+  const bool sanitizedScalar = false;
+#endif
   // One image for every case: its pages are touched once.
   const auto m = std::make_unique<WideImage>();
   if (!m->mapped()) GTEST_SKIP() << "no repeated mappings on this system";
@@ -144,6 +167,7 @@ TEST(WhiteBalancedWidestRows, EveryExportMatchesTheModel) {
   const std::vector<std::uint8_t> above = m->above.shortRow(), row = m->row.shortRow(),
                                   below = m->below.shortRow();
   for (const Case& c : kCases) {
+    if (sanitizedScalar && !c.underAddressSanitizer) continue;
     SCOPED_TRACE(c.name);
     for (WideRow& p : m->planes) std::memset(p.data(), 0xA5, kPeriod);
     ASSERT_EQ(c.call(*m), statusOk);

@@ -157,6 +157,16 @@ struct Neon {
     else return vextq_u8(zero(), a, 16 - N);
   }
 
+  template <int N> PXL_ALWAYS_INLINE static V alignBytes(V hi, V lo) {
+    static_assert(N > 0 && N < 16);
+    return vextq_u8(lo, hi, N);
+  }
+  template <int N> PXL_ALWAYS_INLINE static V alignLanes(V a, V b) {
+    static_assert(N == 0 || N == 1);
+    if constexpr (N == 0) return a;
+    else return b;
+  }
+
   // ---- Widening multiply-adds ------------------------------------------------
   // One multiply-accumulate-long each (vmlal_s16, vmlal_high_s16): rows
   // prefer them to multiply-adds of 16-bit pairs, which take three.
@@ -188,16 +198,6 @@ struct Neon {
   // lane, shiftBytesUp and shiftBytesDown.
   template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return shiftBytesUp<N>(a); }
   template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return shiftBytesDown<N>(a); }
-
-  template <int N> PXL_ALWAYS_INLINE static V alignBytes(V hi, V lo) {
-    static_assert(N > 0 && N < 16);
-    return vextq_u8(lo, hi, N);
-  }
-  template <int N> PXL_ALWAYS_INLINE static V alignLanes(V a, V b) {
-    static_assert(N == 0 || N == 1);
-    if constexpr (N == 0) return a;
-    else return b;
-  }
 
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return vzip1q_u8(a, b); }
