@@ -337,7 +337,7 @@ TEST(BayerAcceleratedDeclines, TakenGeometriesAreThePublicRules) {
   for (std::int32_t width = 1; width <= 41; ++width)
     for (std::int32_t height = 1; height <= 6; ++height) {
       SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-      const GuardedImage mosaic = randomMosaic(width, height);
+      const GuardedBuffer mosaic = randomMosaic(width, height);
       const auto expected = [&](std::int32_t output) {
         return accelerates && pxl_bayerAcceleratedGeometry(output, width, height) != 0
                    ? statusOk
