@@ -130,7 +130,7 @@ inline std::vector<std::uint8_t> concatenated(
 }
 
 // The hook saw exactly `names`, in order.
-inline void checkHookCalls(std::initializer_list<const char*> names, const Variant& v) {
+inline void checkHookCalls(const std::vector<const char*>& names, const Variant& v) {
   const auto& calls = hookCalls();
   FUZZ_CHECK(calls.size() == names.size(), "%zu hook calls, expected %zu (%s)", calls.size(),
              names.size(), v.name().c_str());
@@ -165,7 +165,7 @@ void runVariants(Destinations& dst, Call&& call, Check&& check) {
 // name in messages) and consult the hook exactly with `hookNames`.
 template <typename Call>
 void runAgainstModel(Destinations& dst, Call&& call, const std::vector<std::uint8_t>& model,
-                     const char* what, std::initializer_list<const char*> hookNames) {
+                     const char* what, const std::vector<const char*>& hookNames) {
   runVariants(dst, call, [&](const Variant& v, const std::vector<std::uint8_t>& written) {
     const std::size_t at = firstDifference(written, model);
     FUZZ_CHECK(written == model, "%s differ from the model at byte %zu of %zu (%d, model %d) (%s)",

@@ -42,20 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* rowBelow = withBelow ? below.data() : nullptr;
   const std::vector<std::uint8_t> model = whiteBalanceModel(a, src, 0, a.height, rowAbove, rowBelow);
 
-  runVariants(
+  // Without neighbour rows the chunk is a whole image, and says so.
+  const std::vector<const char*> hookNames =
+      withAbove || withBelow
+          ? std::vector<const char*>{"pxl_convertBayer8ToWhiteBalancedRGBITypedChunk"}
+          : std::vector<const char*>{"pxl_convertBayer8ToWhiteBalancedRGBITypedChunk",
+                                     "pxl_convertBayer8ToWhiteBalancedRGBITyped"};
+  runAgainstModel(
       dst,
       [&] {
         return call(src.data(), rowAbove, rowBelow, dst.data(0), dst.data(1), dst.data(2),
                     dst.data(3));
       },
-      [&](const Variant& v, const std::vector<std::uint8_t>& written) {
-        FUZZ_CHECK(written == model, "planes differ from the model (%s)", v.name().c_str());
-        if (withAbove || withBelow)
-          checkHookCalls({"pxl_convertBayer8ToWhiteBalancedRGBITypedChunk"}, v);
-        else
-          checkHookCalls({"pxl_convertBayer8ToWhiteBalancedRGBITypedChunk",
-                          "pxl_convertBayer8ToWhiteBalancedRGBITyped"},
-                         v);
-      });
+      model, "planes", hookNames);
   return 0;
 }
