@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Python package built, installed and its tests run, also under ASan and UBSan.
+# The Python package built, installed and its tests run, also under ASan and UBSan; the examples.
 # Built with the project's CMake (preset python: PXL_BUILD_PYTHON) from
 # Debian's Python, NumPy and pybind11, installed into a scratch prefix with
 # the libraries, and its tests run on the installed copy, the failure-path
@@ -33,6 +33,9 @@ site="$(cmake -L -N "$build" | sed -n 's/^PXL_PYTHON_INSTALL_DIR:STRING=//p')"
   LD_LIBRARY_PATH="$build/python/fault" PXL_EXPECT_FAULT_RUNTIME=1 \
     "${pytest[@]}" "$ci_source_dir/python/tests/test_runtime_failures.py"
 )
+
+ci_step "examples (C, C++ and Python with NumPy) on this build"
+ctest --test-dir "$build" -L examples --output-on-failure
 
 ci_step "under AddressSanitizer and UndefinedBehaviorSanitizer"
 build="$ci_source_dir/build/python-sanitize"
