@@ -98,6 +98,10 @@ struct Neon {
     const int32x4_t high = vmull_high_s16(s16(a), s16(b));
     return vreinterpretq_u8_s32(vpaddq_s32(low, high));
   }
+  PXL_ALWAYS_INLINE static V mulWidenLoU8(V a, V b) {
+    return u8(vmull_u8(vget_low_u8(a), vget_low_u8(b)));
+  }
+  PXL_ALWAYS_INLINE static V mulWidenHiU8(V a, V b) { return u8(vmull_high_u8(a, b)); }
 
   // ---- Bits -----------------------------------------------------------------
   PXL_ALWAYS_INLINE static V andBits(V a, V b) { return vandq_u8(a, b); }
@@ -189,6 +193,12 @@ struct Neon {
     }
   }
 
+  // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N
+  // places toward its end (Up) or its start (Down), zeros in; with one
+  // lane, shiftBytesUp and shiftBytesDown.
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return shiftBytesUp<N>(a); }
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return shiftBytesDown<N>(a); }
+
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return vzip1q_u8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return vzip2q_u8(a, b); }
@@ -222,6 +232,28 @@ struct Neon {
     } else {
       return packus16(srli16<N>(a), srli16<N>(b));
     }
+  }
+
+  PXL_ALWAYS_INLINE static V packHigh16(V a, V b) { return vuzp2q_u8(a, b); }
+
+  // ---- Selecting and interleaved stores --------------------------------------
+  // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
+  // mask byte one or the other).
+  PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) { return vbslq_u8(mask, b, a); }
+  // b's odd bytes shifted down, then inserted above a's even bytes (a
+  // select by a constant mask, or a transpose, becomes a table look-up).
+  PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
+    return u8(vsliq_n_u16(u16(a), vshrq_n_u16(u16(b), 8), 8));
+  }
+  // Byte j of a and b to p[2j] and p[2j + 1].
+  PXL_ALWAYS_INLINE static void storeInterleaved2(std::uint8_t* p, V a, V b) {
+    const uint8x16x2_t pairs = {{a, b}};
+    vst2q_u8(p, pairs);
+  }
+  // Byte j of a, b, c and d to p[4j] .. p[4j + 3].
+  PXL_ALWAYS_INLINE static void storeInterleaved4(std::uint8_t* p, V a, V b, V c, V d) {
+    const uint8x16x4_t quads = {{a, b, c, d}};
+    vst4q_u8(p, quads);
   }
 
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------
