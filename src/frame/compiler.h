@@ -32,3 +32,13 @@
 #else
 #  define PXL_UNROLL(n)
 #endif
+// The loop that follows unrolled completely: short loops over the
+// registers of a vector step (its trip count a constant), which must not
+// stay loops over arrays in memory.
+#if defined(__clang__)
+#  define PXL_UNROLL_ALL PXL_PRAGMA(unroll)
+#elif defined(__GNUC__)
+#  define PXL_UNROLL_ALL PXL_PRAGMA(GCC unroll 64)
+#else
+#  define PXL_UNROLL_ALL
+#endif

@@ -149,10 +149,10 @@ struct Steps {
       const V wb = O::set8(static_cast<int>(w.blue));
       const V lo = O::add16(O::add16(O::mulWidenLoU8(r, wr), O::mulWidenLoU8(g, wg)),
                             O::mulWidenLoU8(b, wb));
-      if constexpr (C::kHalf) return O::packHigh16(lo, lo);
+      if constexpr (C::kHalf) return O::template packusShifted16<8>(lo, lo);
       const V hi = O::add16(O::add16(O::mulWidenHiU8(r, wr), O::mulWidenHiU8(g, wg)),
                             O::mulWidenHiU8(b, wb));
-      return O::packHigh16(lo, hi);
+      return O::template packusShifted16<8>(lo, hi);
     }
     const V zero = O::zero();
     const V lo = greyLanes(O::unpackLo8(b, zero), O::unpackLo8(g, zero), O::unpackLo8(r, zero), w);

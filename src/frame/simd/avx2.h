@@ -155,6 +155,28 @@ struct Avx2 {
     return _mm256_alignr_epi8(_mm256_permute2x128_si256(a, a, 0x81), a, N);
   }
 
+  // ---- Widening multiply-adds ------------------------------------------------
+  static constexpr bool kWideningMultiplyAdd = false;
+  PXL_ALWAYS_INLINE static V mulAddLow16(V acc, V a, V b) {
+    return _mm256_add_epi32(acc, _mm256_unpacklo_epi16(_mm256_mullo_epi16(a, b),
+                                                       _mm256_mulhi_epi16(a, b)));
+  }
+  PXL_ALWAYS_INLINE static V mulAddHigh16(V acc, V a, V b) {
+    return _mm256_add_epi32(acc, _mm256_unpackhi_epi16(_mm256_mullo_epi16(a, b),
+                                                       _mm256_mulhi_epi16(a, b)));
+  }
+  PXL_ALWAYS_INLINE static V evens16(V a, V b) {
+    return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(a, 16), 16),
+                              _mm256_srai_epi32(_mm256_slli_epi32(b, 16), 16));
+  }
+  PXL_ALWAYS_INLINE static V odds16(V a, V b) {
+    return _mm256_packs_epi32(_mm256_srai_epi32(a, 16), _mm256_srai_epi32(b, 16));
+  }
+  template <int N>
+  PXL_ALWAYS_INLINE static V packsShifted32(V a, V b) {
+    return _mm256_packs_epi32(_mm256_srai_epi32(a, N), _mm256_srai_epi32(b, N));
+  }
+
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
@@ -167,10 +189,6 @@ struct Avx2 {
   PXL_ALWAYS_INLINE static V packs16(V a, V b) { return _mm256_packs_epi16(a, b); }
   PXL_ALWAYS_INLINE static V packs32(V a, V b) { return _mm256_packs_epi32(a, b); }
   PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm256_packus_epi16(a, b); }
-  PXL_ALWAYS_INLINE static V packHigh16(V a, V b) {
-    return _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
-  }
-
   // ---- Selecting and interleaved stores --------------------------------------
   // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
   // mask byte one or the other).
@@ -201,6 +219,11 @@ struct Avx2 {
                         _mm256_permute2x128_si256(q0, q1, 0x31));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 96),
                         _mm256_permute2x128_si256(q2, q3, 0x31));
+  }
+
+  template <int N>
+  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
+    return _mm256_packus_epi16(_mm256_srli_epi16(a, N), _mm256_srli_epi16(b, N));
   }
 
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------

@@ -159,6 +159,32 @@ struct Neon {
   template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return shiftBytesUp<N>(a); }
   template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return shiftBytesDown<N>(a); }
 
+  // ---- Widening multiply-adds ------------------------------------------------
+  // One multiply-accumulate-long each (vmlal_s16, vmlal_high_s16): rows
+  // prefer them to multiply-adds of 16-bit pairs, which take three.
+  static constexpr bool kWideningMultiplyAdd = true;
+  PXL_ALWAYS_INLINE static V mulAddLow16(V acc, V a, V b) {
+    return vreinterpretq_u8_s32(
+        vmlal_s16(vreinterpretq_s32_u8(acc), vget_low_s16(s16(a)), vget_low_s16(s16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulAddHigh16(V acc, V a, V b) {
+    return vreinterpretq_u8_s32(vmlal_high_s16(vreinterpretq_s32_u8(acc), s16(a), s16(b)));
+  }
+  PXL_ALWAYS_INLINE static V evens16(V a, V b) { return u8(vuzp1q_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V odds16(V a, V b) { return u8(vuzp2q_u16(u16(a), u16(b))); }
+  // Saturating shifts right and narrowing (vqshrn_n_s32, vqshrn_high_n_s32);
+  // a shift of 0 or more than 16 is no single instruction and goes the
+  // long way.
+  template <int N>
+  PXL_ALWAYS_INLINE static V packsShifted32(V a, V b) {
+    if constexpr (N >= 1 && N <= 16) {
+      return vreinterpretq_u8_s16(vqshrn_high_n_s32(vqshrn_n_s32(vreinterpretq_s32_u8(a), N),
+                                                    vreinterpretq_s32_u8(b), N));
+    } else {
+      return packs32(srai32<N>(a), srai32<N>(b));
+    }
+  }
+
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return vzip1q_u8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return vzip2q_u8(a, b); }
@@ -182,8 +208,6 @@ struct Neon {
   PXL_ALWAYS_INLINE static V packus16(V a, V b) {
     return vcombine_u8(vqmovun_s16(s16(a)), vqmovun_s16(s16(b)));
   }
-  PXL_ALWAYS_INLINE static V packHigh16(V a, V b) { return vuzp2q_u8(a, b); }
-
   // ---- Selecting and interleaved stores --------------------------------------
   // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
   // mask byte one or the other).
@@ -202,6 +226,18 @@ struct Neon {
   PXL_ALWAYS_INLINE static void storeInterleaved4(std::uint8_t* p, V a, V b, V c, V d) {
     const uint8x16x4_t quads = {{a, b, c, d}};
     vst4q_u8(p, quads);
+  }
+
+  // One unsigned saturating shift-narrow per input (vqshrn_n_u16): after a
+  // logical shift of 1 to 8 the lanes are below 2^15, where the signed
+  // saturation of packus16 and the unsigned one agree.
+  template <int N>
+  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
+    if constexpr (N >= 1 && N <= 8) {
+      return vqshrn_high_n_u16(vqshrn_n_u16(u16(a), N), u16(b), N);
+    } else {
+      return packus16(srli16<N>(a), srli16<N>(b));
+    }
   }
 
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------

@@ -155,6 +155,33 @@ struct Sse2 {
   template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return _mm_slli_si128(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return _mm_srli_si128(a, N); }
 
+  // ---- Widening multiply-adds ------------------------------------------------
+  // Whether mulAddLow16/mulAddHigh16 are single instructions (they are not
+  // here: a row keeps its multiply-adds of 16-bit pairs).
+  static constexpr bool kWideningMultiplyAdd = false;
+  // Per lane: 32-bit element i of acc plus the product of the signed 16-bit
+  // elements i of a and b, for i = 0 .. 3 (Low) or 4 .. 7 (High).
+  PXL_ALWAYS_INLINE static V mulAddLow16(V acc, V a, V b) {
+    return _mm_add_epi32(acc, _mm_unpacklo_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epi16(a, b)));
+  }
+  PXL_ALWAYS_INLINE static V mulAddHigh16(V acc, V a, V b) {
+    return _mm_add_epi32(acc, _mm_unpackhi_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epi16(a, b)));
+  }
+  // Per lane: the even (0, 2, 4, 6) or odd 16-bit elements of a, then those
+  // of b.
+  PXL_ALWAYS_INLINE static V evens16(V a, V b) {
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+  }
+  PXL_ALWAYS_INLINE static V odds16(V a, V b) {
+    return _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16));
+  }
+  // packs32(srai32<N>(a), srai32<N>(b)).
+  template <int N>
+  PXL_ALWAYS_INLINE static V packsShifted32(V a, V b) {
+    return _mm_packs_epi32(_mm_srai_epi32(a, N), _mm_srai_epi32(b, N));
+  }
+
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
@@ -169,12 +196,6 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static V packs16(V a, V b) { return _mm_packs_epi16(a, b); }
   PXL_ALWAYS_INLINE static V packs32(V a, V b) { return _mm_packs_epi32(a, b); }
   PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm_packus_epi16(a, b); }
-  // The high byte of each 16-bit element of a, then of b:
-  // packus16(srli16<8>(a), srli16<8>(b)).
-  PXL_ALWAYS_INLINE static V packHigh16(V a, V b) {
-    return _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
-  }
-
   // ---- Selecting and interleaved stores --------------------------------------
   // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
   // mask byte one or the other).
@@ -199,6 +220,12 @@ struct Sse2 {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi16(abLo, cdLo));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm_unpacklo_epi16(abHi, cdHi));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48), _mm_unpackhi_epi16(abHi, cdHi));
+  }
+
+  // packus16(srli16<N>(a), srli16<N>(b)).
+  template <int N>
+  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
+    return _mm_packus_epi16(_mm_srli_epi16(a, N), _mm_srli_epi16(b, N));
   }
 };
 

@@ -131,6 +131,7 @@ struct ShuffleRows : SimdRows<O> {
       const V evenLumas = O::madd16(O::maddubs16(ahead, takeLuma), lumaEven);
       const V next = O::maddubs16(ahead, takeChroma);
       const V sums = O::add16(O::maddubs16(here, takeChroma), next);
+      PXL_UNROLL_ALL
       for (int c = 0; c < 3; ++c) {
         const V odd = pairScale.sum(c, oddLumas, sums);
         const V even = singleScale.sum(c, evenLumas, next);
@@ -177,8 +178,10 @@ struct ShuffleRows : SimdRows<O> {
       // Per channel the words of quarters 0, 1 and then of 2, 3, packed
       // as soon as both are done, so that few sums are live at once.
       V words[2][3];
+      PXL_UNROLL_ALL
       for (int h = 0; h < 2; ++h) {
         V shifted[2][3];
+        PXL_UNROLL_ALL
         for (int half = 0; half < 2; ++half) {
           const int q = 2 * h + half;
           const V bytes = O::load(this->s + 3 * at + kQuarterLoad[q], 48);
@@ -188,10 +191,12 @@ struct ShuffleRows : SimdRows<O> {
               O::madd16(lumaV, redFactors),
               O::add32(O::madd16(lumaU, greenFactors), O::madd16(lumaV, greenFromV)),
               O::madd16(lumaU, blueFactors)};
+          PXL_UNROLL_ALL
           for (int ch = 0; ch < 3; ++ch)
             shifted[half][ch] =
                 O::template srai32<kFractionBits>(O::add32(sums[ch], offset[ch]));
         }
+        PXL_UNROLL_ALL
         for (int ch = 0; ch < 3; ++ch)
           words[h][ch] = O::packs32(shifted[0][ch], shifted[1][ch]);
       }
@@ -246,6 +251,7 @@ struct ShuffleRows : SimdRows<O> {
       const V sums[3] = {O::add32(lumaTerm, O::madd16(v, red)),
                          O::add32(O::add32(lumaTerm, O::madd16(u, greenU)), O::madd16(v, greenV)),
                          O::add32(lumaTerm, O::madd16(u, blue))};
+      PXL_UNROLL_ALL
       for (int ch = 0; ch < 3; ++ch)
         shifted[ch] = O::template srai32<kFractionBits>(O::add32(sums[ch], offset[ch]));
     }
@@ -253,11 +259,13 @@ struct ShuffleRows : SimdRows<O> {
     PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
       const std::uint8_t* at = this->s + 6 * k;
       V words[2][3];  // per register of loads, per channel
+      PXL_UNROLL_ALL
       for (int r = 0; r < 2; ++r) {
         const V bytes = O::load(at + 12 * r, 24);
         V first[3], second[3];
         group(bytes, 0, first);
         group(bytes, 1, second);
+        PXL_UNROLL_ALL
         for (int ch = 0; ch < 3; ++ch) words[r][ch] = O::packs32(first[ch], second[ch]);
       }
       O::store16(this->out.red + 4 * k, 16, O::packus16(words[0][0], words[1][0]));
@@ -279,6 +287,7 @@ struct ShuffleRows : SimdRows<O> {
           margin(O::set32(2 * kFixedMargin)) {}
     PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       V below[4], above[4];
+      PXL_UNROLL_ALL
       for (int q = 0; q < 4; ++q) {
         const V bytes = O::load(s + 3 * at + kQuarterLoad[q], 48);
         const V rg = O::shuffle8(bytes, index(kRgbRedGreen.index[q]));

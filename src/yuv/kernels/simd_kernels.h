@@ -3,7 +3,9 @@
 // Narrow (the one-lane steps the variant finishes with; the same set where
 // a variant has one width). Each row is walked by the one tail rule
 // (src/frame/simd/walk.h): Wide steps while they fit, at most one Narrow
-// step when it is half as wide, and the scalar reference rows finish it.
+// step when it is half as wide, for the planar UYVY and UYYVYY rows at
+// most one step each of 4, 2 and 1 pairs or groups on copies (OnCopy),
+// and the scalar reference rows finish it.
 // Internal linkage: each kernel file builds its own with its own flags.
 #pragma once
 
@@ -21,16 +23,20 @@ namespace {
 
 template <typename Wide, typename Narrow>
 struct SimdKernels {
-  // Walks [0, count) in the steps `wide` and `narrow` of one row; returns
-  // the first index no step covered.
-  template <typename WideStep, typename NarrowStep>
-  PXL_ALWAYS_INLINE static std::ptrdiff_t walk(std::ptrdiff_t count, const WideStep& wide,
-                                               const NarrowStep& narrow) {
-    static_assert(WideStep::kStep == NarrowStep::kStep || WideStep::kStep == 2 * NarrowStep::kStep);
-    return simd::walk<WideStep::kStep, NarrowStep::kStep>(
+  // Walks [0, count) in the steps of one row, widest first, each width
+  // half the one before (or equal to it, when the wide and the narrow set
+  // step alike); returns the first index no step covered.
+  template <typename First, typename... Rest>
+  PXL_ALWAYS_INLINE static std::ptrdiff_t walk(std::ptrdiff_t count, const First& first,
+                                               const Rest&... rest) {
+    constexpr int kWidths[] = {First::kStep, Rest::kStep...};
+    constexpr int kNarrowest = kWidths[sizeof...(Rest)];
+    return simd::walk<First::kStep, kNarrowest>(
         std::ptrdiff_t{0}, count, [&]<int N>(std::ptrdiff_t at) {
-          if constexpr (N == WideStep::kStep) wide(at);
-          else narrow(at);
+          // The first step of width N.
+          const bool done = (N == First::kStep && (first(at), true)) ||
+                            ((N == Rest::kStep && (rest(at), true)) || ...);
+          static_cast<void>(done);
         });
   }
 
@@ -68,8 +74,14 @@ struct SimdKernels {
                            PlaneRows out) {
     const std::ptrdiff_t pairs = width >= 9 ? (std::ptrdiff_t{width} - 5) / 4 : 0;
     const ColourMatrix& m = px.matrix();
-    const std::ptrdiff_t k = walk(pairs, typename Wide::UyvyPairs(s, m, out),
-                                  typename Narrow::UyvyPairs(s, m, out));
+    // The last pairs on copies: a step of 8L pairs reads 32L + 4 bytes and
+    // writes pixels 1 .. 16L.
+    using Step = typename Narrow::UyvyPairs;
+    const Step narrow(s, m, out);
+    const std::ptrdiff_t k = walk(pairs, typename Wide::UyvyPairs(s, m, out), narrow,
+                                  OnCopy<Step, 4, 4, 4, 2, 1>{narrow, width},
+                                  OnCopy<Step, 2, 4, 4, 2, 1>{narrow, width},
+                                  OnCopy<Step, 1, 4, 4, 2, 1>{narrow, width});
     if (k > 0) uyvyFirstPixel(s, width, px, out);
     uyvyToPlanesFrom(k, s, width, px, out);
   }
@@ -79,8 +91,14 @@ struct SimdKernels {
     const std::ptrdiff_t groups = width / 6;
     const std::ptrdiff_t blended = groups == 0 ? 0 : groups - 1 + (width % 6 >= 4 ? 1 : 0);
     const ColourMatrix& m = px.matrix();
-    const std::ptrdiff_t k = walk(blended, typename Wide::UyyvyyGroups(s, m, out),
-                                  typename Narrow::UyyvyyGroups(s, m, out));
+    // The last groups on copies: a step of 8 groups reads their 48 bytes
+    // and the U and V of the group after them.
+    using Step = typename Narrow::UyyvyyGroups;
+    const Step narrow(s, m, out);
+    const std::ptrdiff_t k = walk(blended, typename Wide::UyyvyyGroups(s, m, out), narrow,
+                                  OnCopy<Step, 4, 6, 4, 4, 0>{narrow, width},
+                                  OnCopy<Step, 2, 6, 4, 4, 0>{narrow, width},
+                                  OnCopy<Step, 1, 6, 4, 4, 0>{narrow, width});
     uyyvyyToPlanesFrom(k, s, width, px, out);
   }
 

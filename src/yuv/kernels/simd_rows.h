@@ -28,6 +28,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/compiler.h"
 #include "yuv/colour_matrix.h"
@@ -39,6 +40,44 @@
 
 namespace pxl::yuv::kernels {
 namespace {
+
+// A narrower step of W indices made from a planar step S of one lane
+// (kStep indices), for the end of a row: the bytes the W indices read are
+// copied, zeros after them, S runs on the copy into scratch rows, and only
+// the W indices' pixels are copied out. An index i of S reads the source
+// from BytesPerIndex * i on, S's kStep indices BytesPerIndex * kStep +
+// ExtraBytes bytes in all, and writes PixelsPerIndex pixels from
+// FirstPixel + PixelsPerIndex * i.
+template <typename S, int W, int BytesPerIndex, int ExtraBytes, int PixelsPerIndex,
+          int FirstPixel>
+struct OnCopy {
+  static_assert(W < S::kStep);
+  static constexpr int kStep = W;
+  static constexpr std::size_t kBytes = std::size_t{BytesPerIndex} * S::kStep + ExtraBytes;
+  static constexpr std::size_t kPixels = std::size_t{PixelsPerIndex} * S::kStep + FirstPixel;
+
+  void operator()(std::ptrdiff_t i) const {
+    alignas(16) std::uint8_t source[kBytes] = {};
+    const std::ptrdiff_t from = std::ptrdiff_t{BytesPerIndex} * i;
+    const std::ptrdiff_t available = width - from;
+    std::memcpy(source, step.s + from,
+                static_cast<std::size_t>(available < std::ptrdiff_t{kBytes} ? available
+                                                                             : std::ptrdiff_t{kBytes}));
+    alignas(16) std::uint8_t rows[3][kPixels];
+    S local = step;
+    local.s = source;
+    local.out = PlaneRows{rows[0], rows[1], rows[2]};
+    local(0);
+    const std::ptrdiff_t at = FirstPixel + std::ptrdiff_t{PixelsPerIndex} * i;
+    constexpr std::size_t kept = std::size_t{PixelsPerIndex} * W;
+    std::memcpy(step.out.red + at, rows[0] + FirstPixel, kept);
+    std::memcpy(step.out.green + at, rows[1] + FirstPixel, kept);
+    std::memcpy(step.out.blue + at, rows[2] + FirstPixel, kept);
+  }
+
+  const S& step;
+  std::ptrdiff_t width;  // source bytes of the row
+};
 
 template <typename O>
 struct SimdRows {
@@ -69,9 +108,16 @@ struct SimdRows {
     return O::template srli16<kLumaShift>(
         O::add16(O::mullo16(x, O::set16(kLumaMultiplier)), O::set16(kLumaRounding)));
   }
-  // Sixteen luma bytes in 8-bit lanes to sixteen entries.
+  // Sixteen luma bytes in 8-bit lanes to sixteen entries: the black level
+  // taken off the bytes, once for sixteen, then the multiply-add in 16-bit
+  // lanes (at most 239 * 149 + 63, below 2^16) and the shift and limit to
+  // 255 in one pack.
   PXL_ALWAYS_INLINE static V lumaBytes(V y) {
-    return O::packus16(luma(widenLow(y)), luma(widenHigh(y)));
+    const V x = O::subsU8(y, O::set8(kLumaBlack));
+    const V multiplier = O::set16(kLumaMultiplier), rounding = O::set16(kLumaRounding);
+    return O::template packusShifted16<kLumaShift>(
+        O::add16(O::mullo16(widenLow(x), multiplier), rounding),
+        O::add16(O::mullo16(widenHigh(x), multiplier), rounding));
   }
 
   // A step of a greyscale-from-YUV row: source and destination row.
@@ -140,9 +186,14 @@ struct SimdRows {
           margin(O::set32(2 * kFixedMargin)) {}
     PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       const Units u = splitUnits(s + 3 * at, 48);
+      if constexpr (O::kWideningMultiplyAdd) {
+        bySamples(u, at);
+        return;
+      }
       const V rg[2] = {O::unpackLo8(u.first, u.second), O::unpackHi8(u.first, u.second)};
       const V b1[2] = {O::unpackLo8(u.third, ones), O::unpackHi8(u.third, ones)};
       V below[4], above[4];
+      PXL_UNROLL_ALL
       for (int h = 0; h < 2; ++h) {
         const V sumLow = fixedSum(widenLow(rg[h]), widenLow(b1[h]), w);
         const V sumHigh = fixedSum(widenHigh(rg[h]), widenHigh(b1[h]), w);
@@ -153,11 +204,41 @@ struct SimdRows {
       }
       storeGrey(s, d, at, below, above, weights_);
     }
+    // The form for sets whose widening multiply-add is one instruction:
+    // per four pixels the high and the low sum each from its bias and one
+    // multiply-add per channel, the same 32-bit sums as fixedSum.
+    PXL_ALWAYS_INLINE void bySamples(const Units& u, std::ptrdiff_t at) const {
+      const V channels[2][3] = {{widenLow(u.first), widenLow(u.second), widenLow(u.third)},
+                                {widenHigh(u.first), widenHigh(u.second), widenHigh(u.third)}};
+      V below[4], above[4];
+      PXL_UNROLL_ALL
+      for (int q = 0; q < 4; ++q) {
+        const V(&c)[3] = channels[q / 2];
+        const bool high = q % 2 != 0;
+        const auto mulAdd = [high](V acc, V a, V b) {
+          return high ? O::mulAddHigh16(acc, a, b) : O::mulAddLow16(acc, a, b);
+        };
+        const V upper = mulAdd(mulAdd(mulAdd(biasHigh, c[0], redHigh), c[1], greenHigh), c[2],
+                               blueHigh);
+        const V lower = mulAdd(mulAdd(mulAdd(biasLow, c[0], redLow), c[1], greenLow), c[2],
+                               blueLow);
+        const V sum = O::add32(O::template slli32<8>(upper), lower);
+        below[q] = O::template srai32<kFixedBits>(sum);
+        above[q] = O::template srai32<kFixedBits>(O::add32(sum, margin));
+      }
+      storeGrey(s, d, at, below, above, weights_);
+    }
+
     const std::uint8_t* s;
     std::uint8_t* d;
     const GreyWeights& weights_;
     FixedWeights w;
     V ones, margin;
+    // The weights one a 16-bit lane, the biases one a 32-bit lane.
+    V redHigh = O::set16(weights_.redHigh), greenHigh = O::set16(weights_.greenHigh),
+      blueHigh = O::set16(weights_.blueHigh), biasHigh = O::set32(weights_.biasHigh);
+    V redLow = O::set16(weights_.redLow), greenLow = O::set16(weights_.greenLow),
+      blueLow = O::set16(weights_.blueLow), biasLow = O::set32(weights_.biasLow);
   };
 
   // Sixteen pixels per lane (lanes 16 pixels apart) from their two bounds,
@@ -204,6 +285,19 @@ struct SimdRows {
           lanes([](const ChromaCoefficients& c) { return c.greenFromU; }, false),
           lanes([](const ChromaCoefficients& c) { return c.greenFromV; }, true));
       chroma_[2] = lanes([](const ChromaCoefficients& c) { return c.blueFromU; }, false);
+      // The same factors as eight 16-bit lanes a factor, pixel p's at p and
+      // p + 4, for the widening multiply-adds.
+      const auto factors = [&scales](auto coefficient) {
+        alignas(16) std::int16_t c[8] = {};
+        for (int p = 0; p < 8; ++p)
+          c[p] = static_cast<std::int16_t>(coefficient(*scales[static_cast<std::size_t>(p % 4)]));
+        return O::broadcast16(reinterpret_cast<const std::uint8_t*>(c));
+      };
+      redFromV_ = factors([](const ChromaCoefficients& c) { return c.redFromV; });
+      greenFromU_ = factors([](const ChromaCoefficients& c) { return c.greenFromU; });
+      greenFromV_ = factors([](const ChromaCoefficients& c) { return c.greenFromV; });
+      blueFromU_ = factors([](const ChromaCoefficients& c) { return c.blueFromU; });
+      lumaFactor_ = O::set16(m.luma);
       luma_ = O::set32(m.luma);  // 16-bit pairs (luma, 0)
       offset_[0] = O::set32(m.redOffset);
       offset_[1] = O::set32(m.greenOffset);
@@ -222,6 +316,7 @@ struct SimdRows {
       V plane[3];  // red, green, blue
     };
     PXL_ALWAYS_INLINE PlaneBytes sixteen(const Half& a, const Half& b) const {
+      if constexpr (O::kWideningMultiplyAdd) return bySamples(a, b);
       const V lumaPairs[4] = {O::unpackLo16(a.lumas, O::zero()), O::unpackHi16(a.lumas, O::zero()),
                               O::unpackLo16(b.lumas, O::zero()), O::unpackHi16(b.lumas, O::zero())};
       const V chroma[4] = {a.chromaLow, a.chromaHigh, b.chromaLow, b.chromaHigh};
@@ -232,10 +327,13 @@ struct SimdRows {
     // one 32-bit lane a pixel, four pixels a register, in pixel order.
     PXL_ALWAYS_INLINE PlaneBytes fromPairs(const V (&lumaPairs)[4], const V (&chroma)[4]) const {
       V lumaTerm[4];
+      PXL_UNROLL_ALL
       for (int q = 0; q < 4; ++q) lumaTerm[q] = O::madd16(lumaPairs[q], luma_);
       PlaneBytes bytes;
+      PXL_UNROLL_ALL
       for (int c = 0; c < 3; ++c) {
         V shifted[4];
+        PXL_UNROLL_ALL
         for (int q = 0; q < 4; ++q)
           shifted[q] = O::template srai32<kFractionBits>(O::add32(
               O::add32(lumaTerm[q], offset_[c]), O::madd16(chroma[q], chroma_[c])));
@@ -246,9 +344,47 @@ struct SimdRows {
     }
 
    private:
+    // The form for sets whose widening multiply-add is one instruction
+    // (O::kWideningMultiplyAdd): each half's U and V apart in 16-bit
+    // lanes, and per channel and four pixels the offset plus one
+    // multiply-add per term, shifted and narrowed with saturation, the
+    // same sums as fromPairs.
+    PXL_ALWAYS_INLINE PlaneBytes bySamples(const Half& a, const Half& b) const {
+      V words[2][3];
+      const Half* halves[2] = {&a, &b};
+      PXL_UNROLL_ALL
+      for (int h = 0; h < 2; ++h) {
+        const Half& half = *halves[h];
+        const V u = O::evens16(half.chromaLow, half.chromaHigh);
+        const V v = O::odds16(half.chromaLow, half.chromaHigh);
+        const auto sum = [&](int c, const V* fu, const V* fv) {
+          V low = O::mulAddLow16(offset_[c], half.lumas, lumaFactor_);
+          V high = O::mulAddHigh16(offset_[c], half.lumas, lumaFactor_);
+          if (fu != nullptr) {
+            low = O::mulAddLow16(low, u, *fu);
+            high = O::mulAddHigh16(high, u, *fu);
+          }
+          if (fv != nullptr) {
+            low = O::mulAddLow16(low, v, *fv);
+            high = O::mulAddHigh16(high, v, *fv);
+          }
+          return O::template packsShifted32<kFractionBits>(low, high);
+        };
+        words[h][0] = sum(0, nullptr, &redFromV_);
+        words[h][1] = sum(1, &greenFromU_, &greenFromV_);
+        words[h][2] = sum(2, &blueFromU_, nullptr);
+      }
+      PlaneBytes bytes;
+      PXL_UNROLL_ALL
+      for (int c = 0; c < 3; ++c) bytes.plane[c] = O::packus16(words[0][c], words[1][c]);
+      return bytes;
+    }
+
     V chroma_[3];  // per channel: (factor of U, factor of V) per pixel
     V luma_;
     V offset_[3];
+    // Per pixel, 16-bit lanes: the factors apart, and the luma factor.
+    V redFromV_, greenFromU_, greenFromV_, blueFromU_, lumaFactor_;
   };
 
   // UYVY: 8 interpolated pairs per lane, pixels 2k + 1 .. 2k + 16, pair
