@@ -350,6 +350,15 @@ std::vector<Case> cases() {
        }},
       {"mulWidenLoU8", OP2(O::mulWidenLoU8), products(false)},
       {"mulWidenHiU8", OP2(O::mulWidenHiU8), products(true)},
+      {"slli8<3>", OP1(O::template slli8<3>), [](const Bytes& a, const Bytes&, const Bytes&) {
+         return each8(a, a, [](int x, int) { return x << 3; });
+       }},
+      {"insertShiftedRight8<3>", OP2(O::template insertShiftedRight8<3>), [](const Bytes& a, const Bytes& b, const Bytes&) {
+         return each8(a, b, [](int x, int y) { return (y >> 3) | (x & 0xE0); });
+       }},
+      {"insertShiftedRight8<5>", OP2(O::template insertShiftedRight8<5>), [](const Bytes& a, const Bytes& b, const Bytes&) {
+         return each8(a, b, [](int x, int y) { return (y >> 5) | (x & 0xF8); });
+       }},
       {"shiftRowUp<1>", OP1(O::template shiftRowUp<1>), [](const Bytes& a, const Bytes&, const Bytes&) {
          Bytes r{};
          for (int i = 1; i < 16; ++i) r[i] = a[i - 1];

@@ -185,18 +185,15 @@ struct Steps {
   // ---- packed pels -----------------------------------------------------------
   // Pels i .. i + N - 1 as little-endian 5-6-5 words: the low byte is blue's
   // top five bits below green's bits 2 .. 4, the high byte red's top five
-  // bits above green's top three. The 16-bit shifts move no bit across a
-  // byte that the masks keep.
+  // bits above green's top three.
   template <Pair P>
   PXL_ALWAYS_INLINE static void pack16(const PackSources<P>& s, std::uint8_t* out,
                                        std::int32_t i) {
     const V r = colour(s.red, s.width, i, P == Pair::Red);
     const V g = green(s.green, i);
     const V b = colour(s.blue, s.width, i, P == Pair::Blue);
-    const V low = O::orBits(O::andBits(O::template srli16<3>(b), O::set8(0x1F)),
-                            O::andBits(O::template slli16<3>(g), O::set8(0xE0)));
-    const V high = O::orBits(O::andBits(r, O::set8(0xF8)),
-                             O::andBits(O::template srli16<5>(g), O::set8(0x07)));
+    const V low = O::template insertShiftedRight8<3>(O::template slli8<3>(g), b);
+    const V high = O::template insertShiftedRight8<5>(r, g);
     C::storeInterleaved2(out + 2 * static_cast<std::ptrdiff_t>(i), low, high);  // 64-bit
   }
 

@@ -143,6 +143,18 @@ struct Avx2 {
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesDown(V a) { return _mm256_bsrli_epi128(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesUp(V a) { return _mm256_bslli_epi128(a, N); }
 
+  template <int N> PXL_ALWAYS_INLINE static V slli8(V a) {
+    static_assert(N > 0 && N < 8);
+    return _mm256_and_si256(_mm256_slli_epi16(a, N),
+                            _mm256_set1_epi8(static_cast<char>(0xFF << N & 0xFF)));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V insertShiftedRight8(V a, V b) {
+    static_assert(N > 0 && N < 8);
+    const V low = _mm256_set1_epi8(static_cast<char>(0xFF >> N));
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(b, N), low),
+                           _mm256_andnot_si256(low, a));
+  }
+
   // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N < 16
   // places toward its end (Up) or its start (Down), zeros in: each lane
   // aligned against its neighbour lane (zero beyond the ends).

@@ -153,6 +153,16 @@ struct Neon {
     else return vextq_u8(zero(), a, 16 - N);
   }
 
+  template <int N> PXL_ALWAYS_INLINE static V slli8(V a) {
+    static_assert(N > 0 && N < 8);
+    return vshlq_n_u8(a, N);
+  }
+  // One shift-right-and-insert.
+  template <int N> PXL_ALWAYS_INLINE static V insertShiftedRight8(V a, V b) {
+    static_assert(N > 0 && N < 8);
+    return vsriq_n_u8(a, b, N);
+  }
+
   // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N
   // places toward its end (Up) or its start (Down), zeros in; with one
   // lane, shiftBytesUp and shiftBytesDown.

@@ -149,6 +149,19 @@ struct Sse2 {
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesDown(V a) { return _mm_srli_si128(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesUp(V a) { return _mm_slli_si128(a, N); }
 
+  // Bytes shifted left by N < 8 (zeros in), and bytes of b shifted right
+  // by N < 8 with the top N bits of the bytes of a above them:
+  // (b >> N) | (a & ~(0xFF >> N)).
+  template <int N> PXL_ALWAYS_INLINE static V slli8(V a) {
+    static_assert(N > 0 && N < 8);
+    return _mm_and_si128(_mm_slli_epi16(a, N), _mm_set1_epi8(static_cast<char>(0xFF << N & 0xFF)));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V insertShiftedRight8(V a, V b) {
+    static_assert(N > 0 && N < 8);
+    const V low = _mm_set1_epi8(static_cast<char>(0xFF >> N));
+    return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(b, N), low), _mm_andnot_si128(low, a));
+  }
+
   // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N
   // places toward its end (Up) or its start (Down), zeros in; with one
   // lane, shiftBytesUp and shiftBytesDown.
