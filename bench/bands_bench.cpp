@@ -2,9 +2,15 @@
 // frames, beside OpenCV's multi-threaded cv::cvtColor:
 //   pxl-N     the band layer with N threads of its own (1, 2, 4, 8, 15);
 //             pxl-1 is the one-call export;
-//   pool-N    the band layer on a pxl::bands::ThreadPool of N threads
-//             (2, 4, 8, 15) that lives across calls (no thread started per
-//             call);
+//   pool-N    the band layer on a pxl::ThreadPool of N threads (2, 4, 8,
+//             15) that lives across calls (no thread started per call);
+//   process-N the band layer on the process-wide pool (onProcessPool(N));
+//   auto      the band layer's default Parallelism(): threads of its own,
+//             one per processor, as far as the frame pays for them (one
+//             call below 32 MiB of output);
+//   own-N     N threads of its own started per call with the default band
+//             count (four per thread), whatever the frame's size: what
+//             `auto` weighs against one call;
 //   floor-15  a copy on the same pool of 15 threads that reads the frame and
 //             writes as many bytes as the conversion: the memory bandwidth;
 //   stream-15 the same copy with streaming stores, as the band layer writes
@@ -127,7 +133,7 @@ int outputBytes(Workload wl) {
 // written as the conversion writes, on the same threads; with ordinary
 // stores, or with the streaming stores the band layer writes large frames
 // with.
-void copyFloor(Workload wl, Frame& f, pxl::bands::ThreadPool& pool, bool streaming) {
+void copyFloor(Workload wl, Frame& f, pxl::ThreadPool& pool, bool streaming) {
   const std::size_t rowIn = std::size_t(f.width) * std::size_t(sourceBytes(wl));
   const std::size_t rowOut = std::size_t(f.width) * std::size_t(outputBytes(wl));
   const std::size_t bands = pool.threads();
@@ -145,7 +151,7 @@ void copyFloor(Workload wl, Frame& f, pxl::bands::ThreadPool& pool, bool streami
 void benchmarkFloor(benchmark::State& state, Workload wl, std::int32_t w, std::int32_t h,
                     bool streaming) {
   Frame& f = frameOf(w, h);
-  pxl::bands::ThreadPool pool(15);
+  pxl::ThreadPool pool(15);
   copyFloor(wl, f, pool, streaming);
   for (auto _ : state) {
     copyFloor(wl, f, pool, streaming);
@@ -156,12 +162,23 @@ void benchmarkFloor(benchmark::State& state, Workload wl, std::int32_t w, std::i
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// How a benchmark of the band layer runs its bands.
+enum class Runner { own, ownDefaultBands, pool, process, automatic };
+
 void benchmarkPxl(benchmark::State& state, Workload wl, std::int32_t w, std::int32_t h,
-                  unsigned threads, bool pooled) {
+                  unsigned threads, Runner runner) {
   Frame& f = frameOf(w, h);
-  static std::map<unsigned, pxl::bands::ThreadPool> pools;
+  static std::map<unsigned, pxl::ThreadPool> pools;
   pxl::bands::Parallelism p(threads, threads);
-  if (pooled) p = pools.try_emplace(threads, threads).first->second.parallelism();
+  switch (runner) {
+    case Runner::own: break;
+    case Runner::ownDefaultBands: p = pxl::bands::Parallelism(threads, 4 * threads); break;
+    case Runner::pool:
+      p = pxl::bands::onPool(pools.try_emplace(threads, threads).first->second);
+      break;
+    case Runner::process: p = pxl::bands::onProcessPool(threads); break;
+    case Runner::automatic: p = pxl::bands::Parallelism(); break;
+  }
   if (runPxl(wl, f, p) != statusOk) {
     state.SkipWithError("conversion failed");
     return;
@@ -219,24 +236,40 @@ void benchmarkOpenCv(benchmark::State& state, Workload wl, std::int32_t w, std::
 
 }  // namespace
 
+void registerPxl(const std::string& name, Workload wl, std::int32_t w, std::int32_t h,
+                 unsigned threads, Runner runner) {
+  benchmark::RegisterBenchmark(name.c_str(), benchmarkPxl, wl, w, h, threads, runner)
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+}
+
 int main(int argc, char** argv) {
   const std::pair<int, int> sizes[] = {{1920, 1080}, {4096, 3072}};
+  // Where threads started per call begin to pay: one call, the default and
+  // own threads at sizes from VGA to 4K.
+  const std::pair<int, int> sweep[] = {{640, 480}, {1280, 720}, {1920, 1080}, {2560, 1440},
+                                       {3840, 2160}, {4096, 3072}};
   const Workload workloads[] = {Workload::Grey,     Workload::Planes, Workload::Packed16,
                                 Workload::Packed32, Workload::Rgbi,   Workload::Uyvy};
+  for (const Workload wl : workloads)
+    for (const auto& [w, h] : sweep) {
+      const std::string prefix = std::string("sweep/") + nameOf(wl) + "/" + std::to_string(w) +
+                                 "x" + std::to_string(h) + "/";
+      registerPxl(prefix + "pxl-1", wl, w, h, 1, Runner::own);
+      registerPxl(prefix + "auto", wl, w, h, 0, Runner::automatic);
+      for (const unsigned t : {2u, 4u, 8u, 15u})
+        registerPxl(prefix + "own-" + std::to_string(t), wl, w, h, t, Runner::ownDefaultBands);
+    }
   for (const Workload wl : workloads)
     for (const auto& [w, h] : sizes) {
       const std::string prefix =
           std::string(nameOf(wl)) + "/" + std::to_string(w) + "x" + std::to_string(h) + "/";
       for (const unsigned t : {1u, 2u, 4u, 8u, 15u})
-        benchmark::RegisterBenchmark((prefix + "pxl-" + std::to_string(t)).c_str(),
-                                     benchmarkPxl, wl, w, h, t, false)
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
+        registerPxl(prefix + "pxl-" + std::to_string(t), wl, w, h, t, Runner::own);
       for (const unsigned t : {2u, 4u, 8u, 15u})
-        benchmark::RegisterBenchmark((prefix + "pool-" + std::to_string(t)).c_str(),
-                                     benchmarkPxl, wl, w, h, t, true)
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
+        registerPxl(prefix + "pool-" + std::to_string(t), wl, w, h, t, Runner::pool);
+      registerPxl(prefix + "process-15", wl, w, h, 15, Runner::process);
+      registerPxl(prefix + "auto", wl, w, h, 0, Runner::automatic);
       benchmark::RegisterBenchmark((prefix + "floor-15").c_str(), benchmarkFloor, wl, w, h,
                                    false)
           ->Unit(benchmark::kMicrosecond)

@@ -29,7 +29,8 @@
 //     border row of the frame, and the chunk's rows are copied into place.
 //     Every call has at least three rows (four for packed pels), taking
 //     more rows around the chunk where it is shorter. A call that starts on
-//     an odd row is given the pattern type of that row (type ^ 2).
+//     an odd row is given the pattern type of that row (type ^ 2,
+//     pxl_patternTypeOfRow of pxl/geometry.h).
 //   - Path choice. The greyscale and planar paths agree byte for byte; the
 //     packed paths round one mean differently, and the accelerated one takes
 //     only calls of at least four rows. Every packed call of the layer has at
@@ -84,17 +85,40 @@
 //     Bayer families write through scratch, so there the chunks made before
 //     the failure hold the one-call rows and the band's other rows keep
 //     their old contents.
+//   - The layer's own scratch is released as an export releases its own:
+//     a failing release (rt_byteVectorDestroy) is returned unchanged when
+//     nothing failed before it. Scratch a band had to create for itself
+//     is released at the band's end, its failure being that band's; the
+//     scratch the bands share is released after the last band, its
+//     failure being the result when no band failed.
 //
-// Threads. The layer keeps no pool and nothing between calls: by default a
-// call cuts the frame into four bands per thread, starts up to threads - 1
-// std::threads and uses the caller's thread as well, each taking the next
-// band until none is left; all are joined before the call returns. If a
-// thread cannot be started, the bands run on the threads that did start
-// (the caller's at least). Starting threads costs tens of microseconds
-// each, and far more on a busy machine, which is as long as a whole
-// full-HD conversion on many cores: a host that converts frame after frame
-// passes an Executor of its own pool, or keeps a ThreadPool (at the end of
-// this header) and passes pool.parallelism().
+// Threads. Three ways to run the bands:
+//   - On the program's one pool: pass pxl::bands::onProcessPool(N) (see
+//     pxl/thread_pool.hpp). The first call that asks for N threads starts
+//     the missing ones; no other call starts a thread, and each call keeps
+//     at most N threads busy, its caller's included. For hosts that
+//     convert frame after frame (video rates), and what the tool and the
+//     Python binding use.
+//   - On a pool or executor of the caller's: onPool(pool, N) with a
+//     pxl::ThreadPool, or a Parallelism with an Executor of one's own.
+//   - Without either (the default Parallelism, or Parallelism(threads)):
+//     threads of the layer's own, started for the call and joined before
+//     it returns, the caller's thread among them, each taking the next
+//     band until none is left; if a thread cannot be started, the bands
+//     run on those that did (the caller's at least). Starting a thread
+//     costs tens of microseconds, far more on a busy machine, as long as a
+//     full-HD conversion takes on many cores. So, when the band count is
+//     left open, the layer starts at most one thread (the caller's
+//     included) per kOwnThreadBytes (16 MiB) of output, all planes
+//     together: a frame of less output than 2 x kOwnThreadBytes (32 MiB)
+//     is one call of the export on the caller's thread, never slower than
+//     that call. That is every frame up to 3840 x 2160 at four bytes a
+//     pixel; 4096 x 3072 planar RGB (36 MiB) gets two threads, RGBI or
+//     32-bit pels (48 MiB) three. With a band count given, the layer
+//     starts the threads asked for.
+// "One per processor" (threads 0) is pxl::availableProcessors(): the
+// processors this process may run on (its affinity mask), not the
+// machine's.
 //
 // Exceptions. The conversions return statuses; the only exceptions are a
 // std::bad_alloc of the layer's own bookkeeping (a status per band, the
@@ -102,6 +126,11 @@
 // what an executor throws.
 #ifndef PXL_BANDS_HPP
 #define PXL_BANDS_HPP
+
+#if (defined(_MSVC_LANG) && _MSVC_LANG < 201703L) || \
+    (!defined(_MSVC_LANG) && defined(__cplusplus) && __cplusplus < 201703L)
+#  error "pxl/bands.hpp needs C++17 or later"
+#else
 
 #include <algorithm>
 #include <atomic>
@@ -116,24 +145,15 @@
 #include <utility>
 #include <vector>
 
-// PXL_BANDS_HAVE_THREADS is 1 where the standard library has std::thread
-// and 0 where it was built without it (MinGW-w64's win32 thread model with
-// GCC 12 and older). Without it the layer runs the bands of a call without
-// an executor one after another on the caller's thread (still the one-call
-// result), and ThreadPool is not declared; executors work as everywhere.
-#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
-#  define PXL_BANDS_HAVE_THREADS 0
-#else
-#  define PXL_BANDS_HAVE_THREADS 1
-#  include <chrono>
-#  include <condition_variable>
-#  include <mutex>
-#  include <thread>
-#endif
+// Without std::thread (PXL_BANDS_HAVE_THREADS 0, see pxl/thread_pool.hpp:
+// MinGW-w64's win32 thread model with GCC 12 and older) the layer runs the
+// bands of a call without an executor one after another on the caller's
+// thread (still the one-call result), and the pools are not declared;
+// executors work as everywhere.
+#include "pxl/thread_pool.hpp"
 
-// On x86-64, SSE2 (its baseline) gives the streaming stores and the spin
-// pause; elsewhere band rows are copied with std::memcpy and a polling
-// thread yields.
+// On x86-64, SSE2 (its baseline) gives the streaming stores; elsewhere band
+// rows are copied with std::memcpy.
 #if defined(__x86_64__) || defined(_M_X64)
 #  define PXL_BANDS_X86_64 1
 #  include <emmintrin.h>
@@ -141,6 +161,7 @@
 #  define PXL_BANDS_X86_64 0
 #endif
 
+#include "pxl/geometry.h"
 #include "pxl/pxl.h"
 #include "pxl/pxlrt.h"
 
@@ -169,18 +190,21 @@ enum class Stores { automatic, cached, streaming };
 
 // How one call spreads its bands.
 //   threads   threads of the layer's own, the caller's included; 0 means
-//             std::thread::hardware_concurrency() (1 when unknown). With
-//             an executor: the threads it runs tasks on, used only for the
-//             band count and the layer's scratch blocks (one per thread
-//             that runs bands at once).
+//             one per processor this process may run on
+//             (pxl::availableProcessors()). With the band count left open,
+//             fewer for small frames ("Threads" above). With an executor:
+//             the threads it runs tasks on, used only for the band count
+//             and the layer's scratch blocks (one per thread that runs
+//             bands at once).
 //   bands     bands to cut the frame into; 0 means kBandsPerThread (four)
 //             per thread, each of at least 16 rows where the frame
-//             allows. A band count given here is used as far as the
-//             frame's rows allow: at most one band per row, and for packed
-//             pels at least four rows per band (frames of fewer than four
-//             rows are then converted in one call).
+//             allows, and one (one call) for one thread. A band count
+//             given here is used as far as the frame's rows allow: at
+//             most one band per row, and for packed pels at least four
+//             rows per band (frames of fewer than four rows are then
+//             converted in one call).
 //   executor  when set, runs the bands instead of threads of the layer's
-//             own (ThreadPool below is one).
+//             own (onPool and onProcessPool below make one).
 //   stores    how the Bayer bands write the frame (Stores above).
 // One band means one call of the export on the caller's thread.
 struct Parallelism {
@@ -198,15 +222,6 @@ struct Parallelism {
 
 namespace detail {
 
-inline unsigned hardwareThreads() {
-#if PXL_BANDS_HAVE_THREADS
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : n;
-#else
-  return 1;
-#endif
-}
-
 // When the caller leaves the band count open: kBandsPerThread bands per
 // thread, so that a thread that starts late or runs slowly holds up at
 // most a small part of the frame, each of at least kDefaultBandRows rows.
@@ -217,14 +232,48 @@ constexpr std::int64_t kChunkBytes = 256 * 1024;
 // Frames of at least this much output (all planes) stream their stores
 // when Stores::automatic: larger than most processors' last-level caches.
 constexpr std::int64_t kStreamingBytes = std::int64_t{8} << 20;
+// Output (all planes) that pays for starting one thread of the layer's own
+// for a call (planOf()).
+// Measured (bench/bands_bench.cpp, `sweep`): on a loaded 15-core machine
+// threads started per call lost to one call up to 4K UHD frames and about
+// broke even at 4096 x 3072 with two to four threads.
+constexpr std::int64_t kOwnThreadBytes = std::int64_t{16} << 20;
+
+// Bytes of `rows` rows of `rowBytes` bytes each (all planes), saturating at
+// INT64_MAX, 0 for rows or rowBytes below 1.
+inline std::int64_t frameBytes(std::int64_t rowBytes, std::int32_t rows) {
+  if (rowBytes < 1 || rows < 1) return 0;
+  if (rowBytes > INT64_MAX / rows) return INT64_MAX;
+  return rowBytes * rows;
+}
+
+// What one call does with its Parallelism: `threads` run its bands at
+// once, the caller's included.
+struct Plan {
+  const Parallelism& of;
+  unsigned threads;
+};
+
+// Threads of the layer's own pay for their start only with enough work
+// each: a call that leaves both the band count and the executor open
+// starts at most one thread (the caller's included) per kOwnThreadBytes of
+// output, so a frame of less than twice that is one call of the export.
+inline Plan planOf(const Parallelism& p, std::int64_t outputBytes) {
+  unsigned threads = p.threads == 0 ? availableProcessors() : p.threads;
+  if (!p.executor && p.bands == 0) {
+    const std::int64_t paid = std::max<std::int64_t>(1, outputBytes / kOwnThreadBytes);
+    threads = static_cast<unsigned>(std::min<std::int64_t>(threads, paid));
+  }
+  return Plan{p, threads};
+}
 
 // Bands for a frame of `height` rows whose bands need `minimumRows` rows.
-inline std::int32_t bandCount(const Parallelism& p, std::int32_t height,
-                              std::int32_t minimumRows) {
-  std::int64_t wanted = p.bands;
+inline std::int32_t bandCount(const Plan& p, std::int32_t height, std::int32_t minimumRows) {
+  std::int64_t wanted = p.of.bands;
   std::int32_t rowsPerBand = minimumRows;
   if (wanted == 0) {
-    wanted = std::int64_t{kBandsPerThread} * (p.threads == 0 ? hardwareThreads() : p.threads);
+    // One thread gains nothing from bands: the frame is one call.
+    wanted = p.threads <= 1 ? 1 : std::int64_t{kBandsPerThread} * p.threads;
     rowsPerBand = std::max(rowsPerBand, kDefaultBandRows);
   }
   const std::int64_t most = std::max<std::int64_t>(1, height / rowsPerBand);
@@ -234,9 +283,8 @@ inline std::int32_t bandCount(const Parallelism& p, std::int32_t height,
 // Threads that run bands of a call at once, as far as the layer knows: the
 // scratch blocks the call creates (capped, so that an absurd thread count
 // cannot ask for gigabytes; bands beyond the blocks create their own).
-inline std::int32_t runnersOf(const Parallelism& p) {
-  const unsigned n = p.threads == 0 ? hardwareThreads() : p.threads;
-  return static_cast<std::int32_t>(std::min<unsigned>(n, 1024));
+inline std::int32_t runnersOf(const Plan& p) {
+  return static_cast<std::int32_t>(std::min<unsigned>(p.threads, 1024));
 }
 
 // First row of band k of n bands of a frame of `height` rows; bands differ
@@ -245,13 +293,13 @@ inline std::int32_t bandStart(std::int32_t height, std::int32_t k, std::int32_t 
   return static_cast<std::int32_t>(static_cast<std::int64_t>(height) * k / n);
 }
 
-inline void runBands(const Parallelism& p, std::int32_t count, const Task& task) {
+inline void runBands(const Plan& p, std::int32_t count, const Task& task) {
   if (count == 1) {
     task(0);
     return;
   }
-  if (p.executor) {
-    p.executor(static_cast<std::size_t>(count), task);
+  if (p.of.executor) {
+    p.of.executor(static_cast<std::size_t>(count), task);
     return;
   }
   std::atomic<std::size_t> next{0};
@@ -259,8 +307,7 @@ inline void runBands(const Parallelism& p, std::int32_t count, const Task& task)
     for (std::size_t k; (k = next.fetch_add(1)) < static_cast<std::size_t>(count);) task(k);
   };
 #if PXL_BANDS_HAVE_THREADS
-  const unsigned threads = std::min<unsigned>(
-      p.threads == 0 ? hardwareThreads() : p.threads, static_cast<unsigned>(count));
+  const unsigned threads = std::min<unsigned>(p.threads, static_cast<unsigned>(count));
   std::vector<std::thread> started;
   try {
     started.reserve(threads - 1);
@@ -279,30 +326,13 @@ inline void runBands(const Parallelism& p, std::int32_t count, const Task& task)
 // Runs `band` for every band and returns the first failing status by band
 // order, statusOk when none failed.
 template <typename Band>
-std::uint32_t forEachBand(const Parallelism& p, std::int32_t count, const Band& band) {
+std::uint32_t forEachBand(const Plan& p, std::int32_t count, const Band& band) {
   std::vector<std::uint32_t> statuses(static_cast<std::size_t>(count), statusOk);
   runBands(p, count, [&](std::size_t k) {
     statuses[k] = band(static_cast<std::int32_t>(k));
   });
   for (const std::uint32_t s : statuses)
     if (s != statusOk) return s;
-  return statusOk;
-}
-
-// The pattern type of a frame's row `row`: odd rows swap the row classes.
-inline std::int32_t patternOfRow(std::int32_t patternType, std::int32_t row) {
-  return patternType ^ ((row & 1) << 1);
-}
-
-// Geometry checks of every conversion, in the exports' order; the
-// destination minimum is the family's.
-inline std::uint32_t checkGeometry(std::int32_t width, std::int32_t height,
-                                   std::int32_t srcStride, std::int32_t dstStride,
-                                   std::int64_t dstMinimum) {
-  if (width < 1) return errBadWidth;
-  if (height < 1) return errBadHeight;
-  if (srcStride < width) return errBadStride;
-  if (dstStride < dstMinimum) return errBadStride;
   return statusOk;
 }
 
@@ -323,15 +353,15 @@ struct Target {
 };
 
 // Scratch bytes from the support runtime's byte vectors, as the exports
-// take theirs; released when the object goes.
+// take theirs. release() gives them back and returns the status of
+// rt_byteVectorDestroy; the destructor releases scratch not yet released
+// (on the paths where an earlier failure is the result anyway).
 class Scratch {
  public:
   Scratch() = default;
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    if (created_) rt_byteVectorDestroy(&vector_);
-  }
+  ~Scratch() { release(); }
   std::int32_t create(std::int64_t bytes) {
     std::int32_t s = rt_byteVectorCreate(&vector_, bytes);
     if (s < 0) return s;
@@ -339,12 +369,26 @@ class Scratch {
     return rt_byteVectorData(&vector_, &data_);
   }
   std::uint8_t* data() const { return data_; }
+  // 0 when there was nothing to release.
+  std::int32_t release() {
+    if (!created_) return 0;
+    created_ = false;
+    data_ = nullptr;
+    return rt_byteVectorDestroy(&vector_);
+  }
 
  private:
   rt_ByteVector vector_{};
   std::uint8_t* data_ = nullptr;
   bool created_ = false;
 };
+
+// The result of a step followed by a release: the step's failure, else
+// the release's (a negative support-runtime status), else statusOk.
+inline std::uint32_t firstFailure(std::uint32_t status, std::int32_t released) {
+  if (status != statusOk) return status;
+  return released < 0 ? static_cast<std::uint32_t>(released) : statusOk;
+}
 
 // Scratch for the bands that run at once, created once per call: `slots`
 // blocks of `bytes` bytes each. A band takes a free block and gives it back
@@ -369,6 +413,8 @@ class ScratchSlots {
   void give(std::int32_t slot) {
     busy_[static_cast<std::size_t>(slot)].store(false, std::memory_order_release);
   }
+  // Releases the blocks, after every band; Scratch::release's status.
+  std::int32_t release() { return block_.release(); }
 
  private:
   Scratch block_;
@@ -450,11 +496,18 @@ inline std::int32_t chunkRows(std::int64_t rowBytes) {
 template <typename Convert>
 std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uint8_t* src,
                          std::int32_t srcStride, std::int32_t patternType, const Target& dst,
-                         bool packed, const Convert& convert, const Parallelism& p) {
-  const std::int32_t count = bandCount(p, height, packed ? 4 : 1);
+                         bool packed, const Convert& convert, const Parallelism& parallelism) {
+  const std::int64_t rowBytes = static_cast<std::int64_t>(width) * dst.pelBytes;
+  const std::int64_t outputBytes = frameBytes(rowBytes * dst.planes, height);
+  const Plan p = planOf(parallelism, outputBytes);
+  // A packed band of fewer rows than the accelerated path takes would take
+  // the other path, whose pels differ.
+  const std::int32_t count =
+      bandCount(p, height, packed ? pxl_bayerAcceleratedMinHeight(PXL_BAYER_PACKED) : 1);
   if (count == 1) return convert(width, height, src, srcStride, patternType, dst);
 
-  if (const std::uint32_t s = checkGeometry(width, height, srcStride, dst.stride, width))
+  if (const std::uint32_t s =
+          pxl_checkFormatGeometry(PXL_FORMAT_BAYER8, width, height, srcStride, dst.stride))
     return s;
   {
     // The family's checks, by the export itself on one pel.
@@ -463,8 +516,8 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
     if (const std::uint32_t s = convert(1, 1, src, 1, patternType, probe)) return s;
   }
 
-  const std::int32_t leastRows = std::min(height, packed ? 4 : 3);
-  const std::int64_t rowBytes = static_cast<std::int64_t>(width) * dst.pelBytes;
+  const std::int32_t leastRows =
+      std::min(height, packed ? pxl_bayerAcceleratedMinHeight(PXL_BAYER_PACKED) : 3);
   const std::int32_t chunk = chunkRows(rowBytes * dst.planes);
   const std::int32_t callRows = std::max(chunk + 2, leastRows);
   // Scratch rows 64 bytes longer than the frame's: rows a power of two
@@ -473,15 +526,17 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
       width <= INT32_MAX - 64 ? width + 64 / dst.pelBytes : width;  // in pels
   const std::int64_t madeRowBytes = static_cast<std::int64_t>(madeStride) * dst.pelBytes;
   const std::int64_t planeBytes = madeRowBytes * callRows;
-  const bool streaming = streamsStores(p, rowBytes * dst.planes * height);
+  const bool streaming = streamsStores(parallelism, outputBytes);
   const auto rowOf = [&](std::int32_t r) { return src + static_cast<std::int64_t>(r) * srcStride; };
 
+  // The bands' scratch is released as the exports release theirs: a failed
+  // release is the result when nothing failed before it.
   ScratchSlots slots;
   if (const std::int32_t s = slots.create(std::min(count, runnersOf(p)), planeBytes * dst.planes);
       s < 0)
     return static_cast<std::uint32_t>(s);
 
-  return forEachBand(p, count, [&](std::int32_t k) -> std::uint32_t {
+  const std::uint32_t status = forEachBand(p, count, [&](std::int32_t k) -> std::uint32_t {
     const std::int32_t first = bandStart(height, k, count);
     const std::int32_t end = bandStart(height, k + 1, count);
     const std::int32_t slot = slots.take();
@@ -495,8 +550,8 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
     Target made{{}, dst.planes, dst.pelBytes, madeStride};
     for (int i = 0; i < dst.planes; ++i) made.plane[i] = scratch + planeBytes * i;
 
-    std::uint32_t status = statusOk;
-    for (std::int32_t a = first; a < end && status == statusOk; a += chunk) {
+    std::uint32_t result = statusOk;
+    for (std::int32_t a = first; a < end && result == statusOk; a += chunk) {
       const std::int32_t b = std::min(end, a + chunk);
       std::int32_t top = std::max(0, a - 1);
       std::int32_t bottom = std::min(height, b + 1);
@@ -506,9 +561,9 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
         else
           ++bottom;
       }
-      status = convert(width, bottom - top, rowOf(top), srcStride,
-                       patternOfRow(patternType, top), made);
-      if (status != statusOk) break;
+      result = convert(width, bottom - top, rowOf(top), srcStride,
+                       pxl_patternTypeOfRow(patternType, top), made);
+      if (result != statusOk) break;
       for (std::int32_t r = a; r < b; ++r) {
         const Target into = dst.rowsFrom(r);
         for (int i = 0; i < dst.planes; ++i)
@@ -518,19 +573,24 @@ std::uint32_t bayerBands(std::int32_t width, std::int32_t height, const std::uin
     }
     endStreaming(streaming);
     if (slot >= 0) slots.give(slot);
-    return status;
+    return firstFailure(result, own.release());
   });
+  return firstFailure(status, slots.release());
 }
 
 // Rows that convert independently (YUV and RGB24): each band is one call.
 // convert(rows, src, target) converts `rows` rows from src into target.
 template <typename Convert>
-std::uint32_t rowBands(std::int32_t width, std::int32_t height, const std::uint8_t* src,
-                       std::int32_t srcStride, const Target& dst, std::int64_t dstMinimum,
-                       const Convert& convert, const Parallelism& p) {
+std::uint32_t rowBands(std::int32_t format, std::int32_t width, std::int32_t height,
+                       const std::uint8_t* src, std::int32_t srcStride, const Target& dst,
+                       const Convert& convert, const Parallelism& parallelism) {
+  const Plan p = planOf(parallelism, frameBytes(std::int64_t{pxl_rowPixels(format, width)} *
+                                                    dst.planes * dst.pelBytes,
+                                                height));
   const std::int32_t count = bandCount(p, height, 1);
   if (count == 1) return convert(height, src, dst);
-  if (const std::uint32_t s = checkGeometry(width, height, srcStride, dst.stride, dstMinimum))
+  if (const std::uint32_t s =
+          pxl_checkFormatGeometry(format, width, height, srcStride, dst.stride))
     return s;
   return forEachBand(p, count, [&](std::int32_t k) {
     const std::int32_t first = bandStart(height, k, count);
@@ -556,32 +616,25 @@ using ToPlanes = std::uint32_t (*)(std::int32_t, std::int32_t, const std::uint8_
                                    std::int32_t, std::uint8_t*, std::uint8_t*, std::uint8_t*,
                                    std::int32_t);
 
-// Pixels per greyscale row, the destination minimum of each format.
-inline std::int64_t uyvyPixels(std::int32_t width) { return width / 2; }
-inline std::int64_t uyyvyyPixels(std::int32_t width) {
-  return 2 * static_cast<std::int64_t>(width) / 3;
-}
-inline std::int64_t threeBytePixels(std::int32_t width) { return width / 3; }
-
-inline std::uint32_t greyBands(ToGrey export_, std::int64_t dstMinimum, std::int32_t width,
+inline std::uint32_t greyBands(ToGrey export_, std::int32_t format, std::int32_t width,
                                std::int32_t height, const std::uint8_t* src,
                                std::int32_t srcStride, std::uint8_t* dst,
                                std::int32_t dstStride, const Parallelism& p) {
-  return rowBands(width, height, src, srcStride,
-                  bytePlanes(dst, nullptr, nullptr, nullptr, 1, dstStride), dstMinimum,
+  return rowBands(format, width, height, src, srcStride,
+                  bytePlanes(dst, nullptr, nullptr, nullptr, 1, dstStride),
                   [&](std::int32_t rows, const std::uint8_t* s, const Target& t) {
                     return export_(width, rows, s, srcStride, t.plane[0], t.stride);
                   },
                   p);
 }
 
-inline std::uint32_t planeBands(ToPlanes export_, std::int64_t dstMinimum, std::int32_t width,
+inline std::uint32_t planeBands(ToPlanes export_, std::int32_t format, std::int32_t width,
                                 std::int32_t height, const std::uint8_t* src,
                                 std::int32_t srcStride, std::uint8_t* dstR, std::uint8_t* dstG,
                                 std::uint8_t* dstB, std::int32_t dstStride,
                                 const Parallelism& p) {
-  return rowBands(width, height, src, srcStride,
-                  bytePlanes(dstR, dstG, dstB, nullptr, 3, dstStride), dstMinimum,
+  return rowBands(format, width, height, src, srcStride,
+                  bytePlanes(dstR, dstG, dstB, nullptr, 3, dstStride),
                   [&](std::int32_t rows, const std::uint8_t* s, const Target& t) {
                     return export_(width, rows, s, srcStride, t.plane[0], t.plane[1],
                                    t.plane[2], t.stride);
@@ -594,7 +647,7 @@ inline std::uint32_t convertUYVYToGreyscale(std::int32_t width, std::int32_t hei
                                             const std::uint8_t* src, std::int32_t srcStride,
                                             std::uint8_t* dst, std::int32_t dstStride,
                                             const Parallelism& parallelism = {}) {
-  return detail::greyBands(pxl_convertUYVYToGreyscale, detail::uyvyPixels(width), width,
+  return detail::greyBands(pxl_convertUYVYToGreyscale, PXL_FORMAT_UYVY, width,
                            height, src, srcStride, dst, dstStride, parallelism);
 }
 
@@ -602,7 +655,7 @@ inline std::uint32_t convertUYYVYYToGreyscale(std::int32_t width, std::int32_t h
                                               const std::uint8_t* src, std::int32_t srcStride,
                                               std::uint8_t* dst, std::int32_t dstStride,
                                               const Parallelism& parallelism = {}) {
-  return detail::greyBands(pxl_convertUYYVYYToGreyscale, detail::uyyvyyPixels(width), width,
+  return detail::greyBands(pxl_convertUYYVYYToGreyscale, PXL_FORMAT_UYYVYY, width,
                            height, src, srcStride, dst, dstStride, parallelism);
 }
 
@@ -610,7 +663,7 @@ inline std::uint32_t convertUYVToGreyscale(std::int32_t width, std::int32_t heig
                                            const std::uint8_t* src, std::int32_t srcStride,
                                            std::uint8_t* dst, std::int32_t dstStride,
                                            const Parallelism& parallelism = {}) {
-  return detail::greyBands(pxl_convertUYVToGreyscale, detail::threeBytePixels(width), width,
+  return detail::greyBands(pxl_convertUYVToGreyscale, PXL_FORMAT_UYV, width,
                            height, src, srcStride, dst, dstStride, parallelism);
 }
 
@@ -621,9 +674,8 @@ inline std::uint32_t convertRGB24ToGreyscale(std::int32_t width, std::int32_t he
                                              std::int32_t dstStride,
                                              const Parallelism& parallelism = {}) {
   return detail::rowBands(
-      width, height, src, srcStride,
+      PXL_FORMAT_RGB24, width, height, src, srcStride,
       detail::bytePlanes(dst, nullptr, nullptr, nullptr, 1, dstStride),
-      detail::threeBytePixels(width),
       [&](std::int32_t rows, const std::uint8_t* s, const detail::Target& t) {
         return pxl_convertRGB24ToGreyscale(width, rows, s, srcStride, redWeight, greenWeight,
                                            blueWeight, t.plane[0], t.stride);
@@ -633,13 +685,14 @@ inline std::uint32_t convertRGB24ToGreyscale(std::int32_t width, std::int32_t he
 
 // ---- YUV and RGB24 to planar RGB (pxl/yuv.h) ------------------------------
 
-// The UYYVYY destination minimum is floor(2 * width / 3), as the export's.
+// Destination minimums are pxl_dstMinimum's (pxl/geometry.h), as the
+// exports'.
 inline std::uint32_t convertUYVYToRGB(std::int32_t width, std::int32_t height,
                                       const std::uint8_t* src, std::int32_t srcStride,
                                       std::uint8_t* dstR, std::uint8_t* dstG,
                                       std::uint8_t* dstB, std::int32_t dstStride,
                                       const Parallelism& parallelism = {}) {
-  return detail::planeBands(pxl_convertUYVYToRGB, detail::uyvyPixels(width), width, height,
+  return detail::planeBands(pxl_convertUYVYToRGB, PXL_FORMAT_UYVY, width, height,
                             src, srcStride, dstR, dstG, dstB, dstStride, parallelism);
 }
 
@@ -648,7 +701,7 @@ inline std::uint32_t convertUYYVYYToRGB(std::int32_t width, std::int32_t height,
                                         std::uint8_t* dstR, std::uint8_t* dstG,
                                         std::uint8_t* dstB, std::int32_t dstStride,
                                         const Parallelism& parallelism = {}) {
-  return detail::planeBands(pxl_convertUYYVYYToRGB, detail::uyyvyyPixels(width), width, height,
+  return detail::planeBands(pxl_convertUYYVYYToRGB, PXL_FORMAT_UYYVYY, width, height,
                             src, srcStride, dstR, dstG, dstB, dstStride, parallelism);
 }
 
@@ -657,7 +710,7 @@ inline std::uint32_t convertUYVToRGB(std::int32_t width, std::int32_t height,
                                      std::uint8_t* dstR, std::uint8_t* dstG, std::uint8_t* dstB,
                                      std::int32_t dstStride,
                                      const Parallelism& parallelism = {}) {
-  return detail::planeBands(pxl_convertUYVToRGB, detail::threeBytePixels(width), width, height,
+  return detail::planeBands(pxl_convertUYVToRGB, PXL_FORMAT_UYV, width, height,
                             src, srcStride, dstR, dstG, dstB, dstStride, parallelism);
 }
 
@@ -666,7 +719,7 @@ inline std::uint32_t convertRGB24ToRGB(std::int32_t width, std::int32_t height,
                                        std::uint8_t* dstR, std::uint8_t* dstG,
                                        std::uint8_t* dstB, std::int32_t dstStride,
                                        const Parallelism& parallelism = {}) {
-  return detail::planeBands(pxl_convertRGB24ToRGB, detail::threeBytePixels(width), width,
+  return detail::planeBands(pxl_convertRGB24ToRGB, PXL_FORMAT_RGB24, width,
                             height, src, srcStride, dstR, dstG, dstB, dstStride, parallelism);
 }
 
@@ -694,8 +747,9 @@ inline std::uint32_t convertBayer8ToGreyscale(std::int32_t width, std::int32_t h
                                               double blueWeight, std::uint8_t* dst,
                                               std::int32_t dstStride,
                                               const Parallelism& parallelism = {}) {
-  return convertBayer8ToGreyscaleTyped(width, height, src, srcStride, 0, redWeight, greenWeight,
-                                       blueWeight, dst, dstStride, parallelism);
+  return convertBayer8ToGreyscaleTyped(width, height, src, srcStride, PXL_BAYER_UNTYPED_PATTERN,
+                                       redWeight, greenWeight, blueWeight, dst, dstStride,
+                                       parallelism);
 }
 
 inline std::uint32_t convertBayer8ToRGBTyped(std::int32_t width, std::int32_t height,
@@ -721,8 +775,8 @@ inline std::uint32_t convertBayer8ToRGB(std::int32_t width, std::int32_t height,
                                         std::uint8_t* dstR, std::uint8_t* dstG,
                                         std::uint8_t* dstB, std::int32_t dstStride,
                                         const Parallelism& parallelism = {}) {
-  return convertBayer8ToRGBTyped(width, height, src, srcStride, 0, dstR, dstG, dstB, dstStride,
-                                 parallelism);
+  return convertBayer8ToRGBTyped(width, height, src, srcStride, PXL_BAYER_UNTYPED_PATTERN, dstR,
+                                 dstG, dstB, dstStride, parallelism);
 }
 
 // dstStride counts pels, as for the export.
@@ -771,12 +825,15 @@ inline std::uint32_t convertBayer8ToWhiteBalancedRGBITyped(
     double redWeight, double greenWeight, double blueWeight, std::uint8_t* dstR,
     std::uint8_t* dstG, std::uint8_t* dstB, std::uint8_t* dstI, std::int32_t dstStride,
     const Parallelism& parallelism = {}) {
-  const std::int32_t count = detail::bandCount(parallelism, height, 1);
+  const detail::Plan p =
+      detail::planOf(parallelism, detail::frameBytes(std::int64_t{width} * 4, height));
+  const std::int32_t count = detail::bandCount(p, height, 1);
   if (count == 1)
     return pxl_convertBayer8ToWhiteBalancedRGBITyped(
         width, height, src, srcStride, patternType, redGain, greenGain, blueGain, redWeight,
         greenWeight, blueWeight, dstR, dstG, dstB, dstI, dstStride);
-  if (const std::uint32_t s = detail::checkGeometry(width, height, srcStride, dstStride, width))
+  if (const std::uint32_t s =
+          pxl_checkFormatGeometry(PXL_FORMAT_BAYER8, width, height, srcStride, dstStride))
     return s;
   {
     alignas(8) std::uint8_t one[4] = {};
@@ -787,13 +844,14 @@ inline std::uint32_t convertBayer8ToWhiteBalancedRGBITyped(
   }
   const detail::Target dst = detail::bytePlanes(dstR, dstG, dstB, dstI, 4, dstStride);
   const auto rowOf = [&](std::int32_t r) { return src + static_cast<std::int64_t>(r) * srcStride; };
-  return detail::forEachBand(parallelism, count, [&](std::int32_t k) {
+  return detail::forEachBand(p, count, [&](std::int32_t k) {
     const std::int32_t first = detail::bandStart(height, k, count);
     const std::int32_t end = detail::bandStart(height, k + 1, count);
     const detail::Target t = dst.rowsFrom(first);
     return pxl_convertBayer8ToWhiteBalancedRGBITypedChunk(
         width, end - first, rowOf(first), first > 0 ? rowOf(first - 1) : nullptr,
-        end < height ? rowOf(end) : nullptr, srcStride, detail::patternOfRow(patternType, first),
+        end < height ? rowOf(end) : nullptr, srcStride,
+        pxl_patternTypeOfRow(patternType, first),
         redGain, greenGain, blueGain, redWeight, greenWeight, blueWeight, t.plane[0], t.plane[1],
         t.plane[2], t.plane[3], dstStride);
   });
@@ -805,174 +863,42 @@ inline std::uint32_t convertBayer8ToWhiteBalancedRGBI(
     double redGain, double greenGain, double blueGain, double redWeight, double greenWeight,
     double blueWeight, std::uint8_t* dstR, std::uint8_t* dstG, std::uint8_t* dstB,
     std::uint8_t* dstI, std::int32_t dstStride, const Parallelism& parallelism = {}) {
-  return convertBayer8ToWhiteBalancedRGBITyped(width, height, src, srcStride, 3, redGain,
+  return convertBayer8ToWhiteBalancedRGBITyped(width, height, src, srcStride,
+                                               PXL_WHITEBALANCE_UNTYPED_PATTERN, redGain,
                                                greenGain, blueGain, redWeight, greenWeight,
                                                blueWeight, dstR, dstG, dstB, dstI, dstStride,
                                                parallelism);
 }
 
 #if PXL_BANDS_HAVE_THREADS
-// ---- A pool of threads the caller keeps -------------------------------------
+// ---- Pools (pxl/thread_pool.hpp) -------------------------------------------
 
-// Threads that live as long as the pool object, for hosts that convert
-// frame after frame: starting threads for every call costs more than the
-// conversion of a full-HD frame takes on many cores. The pool is the
-// caller's own object; the layer keeps nothing. Pass pool.parallelism() to
-// any conversion of this header:
-//   pxl::bands::ThreadPool pool;  // once
-//   pxl::bands::convertBayer8ToRGB(..., pool.parallelism());
-// run() is an Executor. It may be called from several threads at once (say
-// one per camera); the calls share the pool's threads, and the thread that
-// calls run() works on its own call's tasks as well, so every call makes
-// progress. Tasks must not throw. The pool must outlive every run().
-class ThreadPool {
- public:
-  // `threads` counts the thread that calls run(): the pool starts
-  // threads - 1 of its own; 0 means std::thread::hardware_concurrency().
-  // If a thread cannot be started, the pool keeps those that did start.
-  // `idleSpin`: how long a thread of the pool that has run out of tasks,
-  // and the caller of run() waiting for other threads' tasks, keep polling
-  // before they sleep. Waking a sleeping thread takes tens of microseconds
-  // and more on virtual machines, as long as converting a full-HD frame on
-  // many cores takes; a thread that polls starts the next call's task at
-  // once, at the cost of keeping its core busy for up to idleSpin after
-  // every call. Zero makes them sleep at once.
-  explicit ThreadPool(unsigned threads = 0,
-                      std::chrono::microseconds idleSpin = std::chrono::microseconds(1000))
-      : idleSpin_(idleSpin) {
-    const unsigned n = threads == 0 ? detail::hardwareThreads() : threads;
-    try {
-      workers_.reserve(n - 1);
-      for (unsigned t = 1; t < n; ++t) workers_.emplace_back([this] { serve(); });
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  ~ThreadPool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-      posted_.fetch_add(1, std::memory_order_release);
-    }
-    wake_.notify_all();
-    for (std::thread& t : workers_) t.join();
-  }
-  ThreadPool(const ThreadPool&) = delete;
-  ThreadPool& operator=(const ThreadPool&) = delete;
+using pxl::ThreadPool;
 
-  // The pool's threads and the caller's.
-  unsigned threads() const { return static_cast<unsigned>(workers_.size()) + 1; }
+// Bands run on `pool`, at most `threads` of them at once (the caller's
+// thread included; 0: as many as the pool has), cut as Parallelism's
+// default cuts them for that many threads, or into `bands`. The pool must
+// outlive the conversion.
+//   pxl::ThreadPool pool(8);  // once
+//   pxl::bands::convertBayer8ToRGB(..., pxl::bands::onPool(pool));
+inline Parallelism onPool(ThreadPool& pool, unsigned threads = 0, unsigned bands = 0) {
+  const unsigned most = threads == 0 ? pool.threads() : std::min(threads, pool.threads());
+  return Parallelism(
+      [&pool, most](std::size_t n, const Task& t) { pool.run(n, t, most); }, bands, most);
+}
 
-  // Runs task(0) to task(count - 1) and returns when all have finished.
-  void run(std::size_t count, const Task& task) {
-    if (count == 0) return;
-    Job job(&task, count);
-    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
-    lockSoon(lock);
-    open_.push_back(&job);
-    posted_.fetch_add(1, std::memory_order_release);
-    if (sleepers_ > 0) wake_.notify_all();
-    while (job.next < job.count) take(job, lock);
-    if (job.done == job.count) return;
-    lock.unlock();
-    poll([&] { return job.complete.load(std::memory_order_acquire); });
-    // Holding the lock, the thread that finished the last task has left
-    // the job (it sets `complete` and wakes this one under the lock).
-    lockSoon(lock);
-    job.finished.wait(lock, [&] { return job.done == job.count; });
-  }
-
-  // Bands as Parallelism's default (or `bands`), run on the pool.
-  Parallelism parallelism(unsigned bands = 0) {
-    return Parallelism([this](std::size_t n, const Task& t) { run(n, t); }, bands, threads());
-  }
-
- private:
-  struct Job {
-    Job(const Task* t, std::size_t n) : task(t), count(n) {}
-    const Task* task;
-    std::size_t count;
-    std::size_t next = 0;  // the next task to hand out
-    std::size_t done = 0;  // tasks finished
-    std::atomic<bool> complete{false};  // done == count, for polling
-    std::condition_variable finished;
-  };
-
-  // Runs the job's next task; called and returns with the lock held. The
-  // job leaves the open list with its last task handed out, and the caller
-  // of run() is woken, under the lock, when its last task has finished.
-  void take(Job& job, std::unique_lock<std::mutex>& lock) {
-    const std::size_t k = job.next++;
-    if (job.next == job.count) open_.erase(std::find(open_.begin(), open_.end(), &job));
-    lock.unlock();
-    (*job.task)(k);
-    lockSoon(lock);
-    if (++job.done == job.count) {
-      job.complete.store(true, std::memory_order_release);
-      job.finished.notify_all();
-    }
-  }
-
-  void serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      if (stop_) return;
-      if (!open_.empty()) {
-        take(*open_.front(), lock);
-        continue;
-      }
-      const unsigned seen = posted_.load(std::memory_order_relaxed);
-      lock.unlock();
-      poll([&] { return posted_.load(std::memory_order_acquire) != seen; });
-      lockSoon(lock);
-      if (stop_ || !open_.empty()) continue;
-      ++sleepers_;
-      wake_.wait(lock, [&] { return stop_ || !open_.empty(); });
-      --sleepers_;
-    }
-  }
-
-  // Polls `ready` for up to idleSpin_.
-  template <typename Ready>
-  void poll(const Ready& ready) const {
-    if (idleSpin_.count() <= 0) return;
-    const auto until = std::chrono::steady_clock::now() + idleSpin_;
-    for (unsigned i = 1; !ready(); ++i) {
-      pause();
-      if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return;
-    }
-  }
-
-  // The lock is held for a few instructions at a time: trying it a while
-  // is cheaper than sleeping on it and being woken.
-  static void lockSoon(std::unique_lock<std::mutex>& lock) {
-    for (int i = 0; i < 1000; ++i) {
-      if (lock.try_lock()) return;
-      pause();
-    }
-    lock.lock();
-  }
-
-  static void pause() {
-#if PXL_BANDS_X86_64
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-  }
-
-  const std::chrono::microseconds idleSpin_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<Job*> open_;  // jobs with tasks not yet handed out, oldest first
-  bool stop_ = false;
-  unsigned sleepers_ = 0;               // threads waiting on wake_
-  std::atomic<unsigned> posted_{0};     // jobs posted (and the stop), for polling
-  std::vector<std::thread> workers_;
-};
+// Bands on the program's one pool (pxl::processPool): at most `threads`
+// threads at once, the caller's included, 0 meaning one per processor
+// (pxl::availableProcessors()). The first call asking for more threads
+// than the pool has starts them; no other call starts a thread.
+//   pxl::bands::convertBayer8ToRGB(..., pxl::bands::onProcessPool(4));
+inline Parallelism onProcessPool(unsigned threads = 0, unsigned bands = 0) {
+  return onPool(processPool(threads), threads == 0 ? availableProcessors() : threads, bands);
+}
 #endif  // PXL_BANDS_HAVE_THREADS
 
 }  // namespace bands
 }  // namespace pxl
 
+#endif  // C++17
 #endif  // PXL_BANDS_HPP

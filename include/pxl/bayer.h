@@ -90,6 +90,18 @@ PXL_EXTERN_C_BEGIN
  * (77, 150, 29); (1/3, 1/3, 1/3) -> (85, 85, 85), so a mosaic of 255 gives
  * 254; (0.002, 0.002, 0.996) -> (1, 1, 255). Weights (1, 0, 0), (0, 1, 0)
  * and (0, 0, 1) give exactly the model's red, green and blue.
+ *
+ * Floating-point environment. The weight checks and W are computed in
+ * doubles, in round to nearest with subnormal numbers kept and exceptions
+ * masked, whatever the caller's settings: on x86-64 a call whose caller has
+ * set another rounding direction, flush-to-zero, denormals-are-zero or
+ * unmasked exceptions in the SSE control register (MXCSR) sets the default
+ * control for the call and restores the caller's before it returns, so the
+ * status and the grey values are the same in every environment (a negative
+ * subnormal weight is errNegativeWeight also under denormals-are-zero). On
+ * other processors the rounding direction is handled the same way.
+ * Exception flags raised by a call stay raised. The planar and packed
+ * exports compute in integers only.
  */
 PXL_API uint32_t pxl_convertBayer8ToGreyscaleTyped(
     int32_t width, int32_t height, const uint8_t* src, int32_t srcStride,

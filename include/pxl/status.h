@@ -16,57 +16,94 @@
  *
  * A successful call always returns statusOk, never another non-negative value.
  *
- * The codes are constant expressions of type uint32_t in C and in C++, so
- * they can label the cases of a switch on a status. In C they are macros
- * (C has no typed constants that a case label accepts, and the values do
- * not fit an enum's int); in C++ they are constexpr variables, which any
- * scope may reuse as names.
+ * Every code has two spellings with the same value:
+ *   - the prefixed names PXL_STATUS_OK, PXL_ERR_BAD_WIDTH, ... (listed
+ *     below), always defined, in C and in C++: macros expanding to a
+ *     constant expression of type uint32_t, so they can label the cases of
+ *     a switch on a status and be tested with #ifdef;
+ *   - the short names statusOk, errBadWidth, ..., which the documentation
+ *     uses. In C they are macros standing for the prefixed names; in C++
+ *     they are constexpr uint32_t variables of namespace pxl (pxl::statusOk
+ *     and so on, always declared), brought to global scope by
+ *     using-declarations.
+ * The short names at global scope (the C macros, the C++ using-declarations)
+ * can collide with a program's own identifiers. A program that defines the
+ * macro PXL_NO_SHORT_NAMES before it includes a pxl header gets only the
+ * prefixed names (and, in C++, the namespaced pxl::statusOk, ...), and may
+ * declare its own statusOk. The band layer (pxl/bands.hpp) works either way.
  */
+
+/* A constant of type uint32_t in either language (used by the names below;
+ * not a name of its own). */
 #ifdef __cplusplus
-#  define PXL_STATUS_CODE(name, value) constexpr uint32_t name = value;
+#  define PXL_STATUS_CODE_(value) (uint32_t{value})
 #else
-#  define PXL_STATUS_CODE(name, value)
+#  define PXL_STATUS_CODE_(value) ((uint32_t)value)
 #endif
 
 /* Success. */
-PXL_STATUS_CODE(statusOk, 0x00000000u)
+#define PXL_STATUS_OK PXL_STATUS_CODE_(0x00000000u)
 /* width below 1 (every export except the partial-processing update). */
-PXL_STATUS_CODE(errBadWidth, 0x80000B41u)
+#define PXL_ERR_BAD_WIDTH PXL_STATUS_CODE_(0x80000B41u)
 /* height below 1; for the partial-processing init only a zero height. */
-PXL_STATUS_CODE(errBadHeight, 0x80000B42u)
+#define PXL_ERR_BAD_HEIGHT PXL_STATUS_CODE_(0x80000B42u)
 /* srcStride below width, or dstStride below the minimum one output row needs. */
-PXL_STATUS_CODE(errBadStride, 0x80000B43u)
+#define PXL_ERR_BAD_STRIDE PXL_STATUS_CODE_(0x80000B43u)
 /* A Bayer greyscale weight is below 0 or is not a number (-0.0 passes). */
-PXL_STATUS_CODE(errNegativeWeight, 0x80000B44u)
+#define PXL_ERR_NEGATIVE_WEIGHT PXL_STATUS_CODE_(0x80000B44u)
 /* The three Bayer greyscale weights do not sum to 1 within 1e-6. */
-PXL_STATUS_CODE(errWeightSum, 0x80000B45u)
+#define PXL_ERR_WEIGHT_SUM PXL_STATUS_CODE_(0x80000B45u)
 /* patternType is not 0, 1, 2 or 3. */
-PXL_STATUS_CODE(errBadPatternType, 0x80000B46u)
+#define PXL_ERR_BAD_PATTERN_TYPE PXL_STATUS_CODE_(0x80000B46u)
 /* The three intensity weights differ from 1 by more than 0.01. */
-PXL_STATUS_CODE(errIntensityWeightSum, 0x80000B47u)
+#define PXL_ERR_INTENSITY_WEIGHT_SUM PXL_STATUS_CODE_(0x80000B47u)
 /* A partial-processing update asks to check a row beyond the last converted. */
-PXL_STATUS_CODE(errRowNotReached, 0x80000B48u)
+#define PXL_ERR_ROW_NOT_REACHED PXL_STATUS_CODE_(0x80000B48u)
 /*
  * An accelerated path declines a call and hands it to the portable path.
  * Internal only: no export ever returns it. It belongs to the decline family,
  * the statuses s with (s & 0xFFE0) == 0x0600.
  */
-PXL_STATUS_CODE(errNotAccelerated, 0x80000601u)
+#define PXL_ERR_NOT_ACCELERATED PXL_STATUS_CODE_(0x80000601u)
 
-#undef PXL_STATUS_CODE
-
-#ifndef __cplusplus
-/* The same codes for C, in the order above. */
-#  define statusOk ((uint32_t)0x00000000u)
-#  define errBadWidth ((uint32_t)0x80000B41u)
-#  define errBadHeight ((uint32_t)0x80000B42u)
-#  define errBadStride ((uint32_t)0x80000B43u)
-#  define errNegativeWeight ((uint32_t)0x80000B44u)
-#  define errWeightSum ((uint32_t)0x80000B45u)
-#  define errBadPatternType ((uint32_t)0x80000B46u)
-#  define errIntensityWeightSum ((uint32_t)0x80000B47u)
-#  define errRowNotReached ((uint32_t)0x80000B48u)
-#  define errNotAccelerated ((uint32_t)0x80000601u)
+#ifdef __cplusplus
+namespace pxl {
+/* The short names, in the order above. */
+constexpr uint32_t statusOk = PXL_STATUS_OK;
+constexpr uint32_t errBadWidth = PXL_ERR_BAD_WIDTH;
+constexpr uint32_t errBadHeight = PXL_ERR_BAD_HEIGHT;
+constexpr uint32_t errBadStride = PXL_ERR_BAD_STRIDE;
+constexpr uint32_t errNegativeWeight = PXL_ERR_NEGATIVE_WEIGHT;
+constexpr uint32_t errWeightSum = PXL_ERR_WEIGHT_SUM;
+constexpr uint32_t errBadPatternType = PXL_ERR_BAD_PATTERN_TYPE;
+constexpr uint32_t errIntensityWeightSum = PXL_ERR_INTENSITY_WEIGHT_SUM;
+constexpr uint32_t errRowNotReached = PXL_ERR_ROW_NOT_REACHED;
+constexpr uint32_t errNotAccelerated = PXL_ERR_NOT_ACCELERATED;
+}  // namespace pxl
+#  ifndef PXL_NO_SHORT_NAMES
+using pxl::statusOk;
+using pxl::errBadWidth;
+using pxl::errBadHeight;
+using pxl::errBadStride;
+using pxl::errNegativeWeight;
+using pxl::errWeightSum;
+using pxl::errBadPatternType;
+using pxl::errIntensityWeightSum;
+using pxl::errRowNotReached;
+using pxl::errNotAccelerated;
+#  endif
+#elif !defined(PXL_NO_SHORT_NAMES)
+/* The short names for C, in the order above. */
+#  define statusOk PXL_STATUS_OK
+#  define errBadWidth PXL_ERR_BAD_WIDTH
+#  define errBadHeight PXL_ERR_BAD_HEIGHT
+#  define errBadStride PXL_ERR_BAD_STRIDE
+#  define errNegativeWeight PXL_ERR_NEGATIVE_WEIGHT
+#  define errWeightSum PXL_ERR_WEIGHT_SUM
+#  define errBadPatternType PXL_ERR_BAD_PATTERN_TYPE
+#  define errIntensityWeightSum PXL_ERR_INTENSITY_WEIGHT_SUM
+#  define errRowNotReached PXL_ERR_ROW_NOT_REACHED
+#  define errNotAccelerated PXL_ERR_NOT_ACCELERATED
 #endif
 
 /* Room for every name pxl_statusName writes into a caller's buffer,
@@ -97,16 +134,16 @@ static inline const char* pxl_statusName(uint32_t status, char* buffer, size_t s
   size_t i;
   int shift;
   switch (status) {
-    case statusOk: return "statusOk";
-    case errBadWidth: return "errBadWidth";
-    case errBadHeight: return "errBadHeight";
-    case errBadStride: return "errBadStride";
-    case errNegativeWeight: return "errNegativeWeight";
-    case errWeightSum: return "errWeightSum";
-    case errBadPatternType: return "errBadPatternType";
-    case errIntensityWeightSum: return "errIntensityWeightSum";
-    case errRowNotReached: return "errRowNotReached";
-    case errNotAccelerated: return "errNotAccelerated";
+    case PXL_STATUS_OK: return "statusOk";
+    case PXL_ERR_BAD_WIDTH: return "errBadWidth";
+    case PXL_ERR_BAD_HEIGHT: return "errBadHeight";
+    case PXL_ERR_BAD_STRIDE: return "errBadStride";
+    case PXL_ERR_NEGATIVE_WEIGHT: return "errNegativeWeight";
+    case PXL_ERR_WEIGHT_SUM: return "errWeightSum";
+    case PXL_ERR_BAD_PATTERN_TYPE: return "errBadPatternType";
+    case PXL_ERR_INTENSITY_WEIGHT_SUM: return "errIntensityWeightSum";
+    case PXL_ERR_ROW_NOT_REACHED: return "errRowNotReached";
+    case PXL_ERR_NOT_ACCELERATED: return "errNotAccelerated";
     default: break;
   }
   if ((status & 0x80000000u) != 0) prefix = "support-runtime failure";

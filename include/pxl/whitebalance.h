@@ -87,6 +87,18 @@ PXL_EXTERN_C_BEGIN
  * tested; negative gains and weights pass. Once the checks pass the
  * conversion cannot fail and returns statusOk.
  *
+ * Floating-point environment. The sum test and the scaling of gains and
+ * weights are computed in doubles, in round to nearest with subnormal
+ * numbers kept and exceptions masked, whatever the caller's settings: on
+ * x86-64 a conversion or init whose caller has set another rounding
+ * direction, flush-to-zero, denormals-are-zero or unmasked exceptions in
+ * the SSE control register (MXCSR) sets the default control for the call
+ * and restores the caller's before it returns, so statuses and planes are
+ * the same in every environment. On other processors the rounding
+ * direction is handled the same way. Exception flags raised by a call stay
+ * raised. The update computes with no doubles of its own; the chunk
+ * conversion it runs does the above.
+ *
  * Dispatch. After the checks, a set rt_optimizationInhibitedHook is called
  * with the typed export's name ("pxl_convertBayer8ToWhiteBalancedRGBITyped",
  * "pxl_convertBayer8ToWhiteBalancedRGBITypedChunk"); the untyped exports

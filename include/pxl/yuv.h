@@ -27,13 +27,31 @@ PXL_EXTERN_C_BEGIN
  *
  * Greyscale from YUV maps each luma byte through a studio-range table:
  * T[i] = clamp(round((i - 16) * 1.164), 0, 255), so T[i] = 0 for i <= 16 and
- * 255 for i >= 235. Exact halves round away from zero: T[141] = 146.
+ * 255 for i >= 235. One product is an exact half, (141 - 16) * 1.164 =
+ * 145.5: T[141] is rt_round(145.5) of the linked support runtime, which
+ * libpxlrt rounds away from zero (146); a runtime rounding halves down
+ * gives 145. Every other entry is at least 0.004 from a half, so every
+ * nearest rounding gives it the same value and the table is built without
+ * asking the runtime for it. The table is rebuilt on every call, in the
+ * call's own frame, with one rt_round call.
  *
  * The greyscale exports, too, read the processor features on every call
  * and run the widest kernels they allow; the bytes are the same with every
  * kernel and a failing query only means the baseline kernels. These four
- * exports call no other support-runtime operation than the table's
- * mathematics and that query.
+ * exports call no other support-runtime operation than that rt_round
+ * (never for a failing check) and that query.
+ *
+ * Floating-point environment. Results never depend on the caller's
+ * floating-point settings. pxl_convertRGB24ToGreyscale computes its sums in
+ * doubles in round to nearest with subnormal numbers kept and exceptions
+ * masked: on x86-64 a call whose caller has set another rounding direction,
+ * flush-to-zero, denormals-are-zero or unmasked exceptions in the SSE
+ * control register (MXCSR) sets the default control for the call and
+ * restores the caller's before it returns; exception flags raised by the
+ * call stay raised. On other processors the rounding direction is handled
+ * the same way. The YUV greyscale exports compute no doubles (the table is
+ * built in integers and hands the constant 145.5 to rt_round, whose answer
+ * is the runtime's), and the planar exports compute in integers only.
  */
 
 /* UYVY (U Y0 V Y1): pixel k of a row is T[src[2k + 1]], floor(width / 2)
@@ -104,8 +122,12 @@ PXL_API uint32_t pxl_convertRGB24ToGreyscale(int32_t width, int32_t height,
  *   weight 4     3269    -801   -1665    4133
  * oR = -1821936, oG = 1114000, oB = -2264432 (luma minus 16, chroma minus
  * 128, plus a rounding half). Y 16 with U = V = 128 is black, Y 235 white.
- * Coefficients and table are rebuilt on every call (the luma factor 1.164
- * gives 9535).
+ * The coefficients are the nearest integers to the factors times their
+ * scales (the luma factor 1.164 gives 9535). None of those products is a
+ * half, so no runtime rounding could give another integer and they are
+ * fixed when the library is built; the clamp table is rebuilt on every call
+ * in the call's own frame. These exports make no mathematics call to the
+ * support runtime.
  *
  * Chroma of UYVY (group k = bytes 4k..4k+3 = U_k Y V_k Y; pixel n's luma is
  * byte 2n + 1). Let c = floor((width - 5) / 4) for width >= 9, else 0.

@@ -44,10 +44,12 @@ py::array checkedArray(py::handle object, const std::string& name,
   return array;
 }
 
-// An axis of more than one element must step by exactly `step` bytes.
+// An axis of more than one element must step by exactly `step` bytes. An
+// array without elements has no bytes to describe (NumPy may give it any
+// strides); the library refuses its zero dimension.
 void requireStep(const py::array& array, py::ssize_t axis, std::int64_t step,
                  const std::string& name, const char* what) {
-  if (array.shape(axis) > 1 && array.strides(axis) != step)
+  if (array.size() != 0 && array.shape(axis) > 1 && array.strides(axis) != step)
     valueError(name + ": " + what + " (axis " + std::to_string(axis) +
                " steps " + std::to_string(array.strides(axis)) +
                " bytes, not " + std::to_string(step) +
@@ -61,11 +63,11 @@ void requireWritable(const py::array& array, const std::string& name) {
 }
 
 // The stride of rows [0, height) in elements: any value the array has when
-// it has more than one row, else the smallest the library takes.
+// it has more than one row of elements, else the smallest the library takes.
 std::int64_t rowStride(const py::array& array, std::int64_t height,
                        std::int64_t width, std::int64_t minStride,
                        const std::string& name) {
-  if (height <= 1) return std::max(width, minStride);
+  if (height <= 1 || array.size() == 0) return std::max(width, minStride);
   std::int64_t bytes = array.strides(0);
   if (bytes % array.itemsize() != 0)
     valueError(name + ": rows are " + std::to_string(bytes) +
@@ -119,24 +121,29 @@ std::int32_t toInt32(std::int64_t value, const std::string& what) {
   return static_cast<std::int32_t>(value);
 }
 
-SourceRows sourceRows(py::handle object, const std::string& name) {
+SourceRows sourceRows(py::handle object, const std::string& name, const SourceKind& kind) {
   SourceRows rows;
   rows.array = checkedArray(object, name, elementType<std::uint8_t>("uint8"));
   py::array& a = rows.array;
+  const std::string channels =
+      kind.channels == 0 ? "channels" : std::to_string(kind.channels);
+  if (a.ndim() != 2 && a.ndim() != 3)
+    valueError(name + " must be 2-D (rows, bytes) or 3-D (rows, pixels, " + channels +
+               "), not of shape " + shapeText(a));
+  if (a.ndim() == 3 && kind.channels != 0 && a.shape(2) != kind.channels)
+    valueError(name + ": " + kind.what + " has " + channels + " channel" +
+               (kind.channels == 1 ? "" : "s") + " a pixel, so a 3-D one is (rows, pixels, " +
+               channels + "), not " + shapeText(a));
+  rows.height = a.shape(0);
+  rows.width = a.ndim() == 2 ? a.shape(1) : a.shape(1) * a.shape(2);
+  rows.data = static_cast<const std::uint8_t*>(a.data());
   if (a.ndim() == 2) {
-    rows.width = a.shape(1);
     requireStep(a, 1, 1, name, "the bytes of a row are not adjacent");
-  } else if (a.ndim() == 3) {
-    rows.width = a.shape(1) * a.shape(2);
+  } else {
     requireStep(a, 2, 1, name, "the channels of a pixel are not adjacent");
     requireStep(a, 1, a.shape(2), name, "the pixels of a row are not adjacent");
-  } else {
-    valueError(name + " must be 2-D (rows, bytes) or 3-D (rows, pixels, "
-               "channels), not of shape " + shapeText(a));
   }
-  rows.height = a.shape(0);
   rows.stride = rowStride(a, rows.height, rows.width, rows.width, name);
-  rows.data = static_cast<const std::uint8_t*>(a.data());
   return rows;
 }
 

@@ -21,8 +21,21 @@ namespace py = pybind11;
 // A value that must fit the library's 32-bit signed geometry.
 std::int32_t toInt32(std::int64_t value, const std::string& what);
 
+// What a conversion reads: packed rows of any channel count (YUV), RGB24
+// pixels of three channels, or a Bayer mosaic of one.
+struct SourceKind {
+  std::int64_t channels;  // a 3-D array's last axis; 0 takes any
+  const char* what;       // for messages: "a Bayer mosaic", ...
+};
+constexpr SourceKind kPackedRows{0, "packed rows"};
+constexpr SourceKind kRGB24Pixels{3, "RGB24 rows"};
+constexpr SourceKind kMosaic{1, "a Bayer mosaic"};
+
 // Source rows of bytes: a 2-D uint8 array (rows, bytes), or a 3-D one
-// (rows, pixels, channels) whose last two axes form one run of bytes.
+// (rows, pixels, channels) whose last two axes form one run of bytes and
+// whose channel count is the kind's. An array with no element (a row count
+// or a row length of 0) is taken as it is, whatever its strides, so that
+// the library answers for the zero dimension.
 struct SourceRows {
   py::array array;  // keeps the memory alive while the rows are used
   const std::uint8_t* data = nullptr;
@@ -30,7 +43,7 @@ struct SourceRows {
   std::int64_t width = 0;   // bytes per row
   std::int64_t stride = 0;  // bytes from one row to the next
 };
-SourceRows sourceRows(py::handle object, const std::string& name);
+SourceRows sourceRows(py::handle object, const std::string& name, const SourceKind& kind);
 
 // One neighbour row of a chunk: a 1-D uint8 array of exactly width bytes.
 const std::uint8_t* neighbourRow(py::handle object, const std::string& name,

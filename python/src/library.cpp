@@ -1,27 +1,13 @@
 #include "library.hpp"
 
-#include <array>
 #include <cstdio>
-#include <cstring>
 
 #include "pxl/pxl.h"
 #include "pxl/pxlrt.h"
+#include "pxl/status.h"
 
 namespace pxlpy {
 namespace {
-
-struct NamedStatus {
-  std::uint32_t code;
-  const char* name;
-};
-
-// The support runtime's failures, which exports pass on unchanged; the
-// library names only its own codes.
-constexpr std::array<NamedStatus, 3> kRuntimeStatusNames{{
-    {static_cast<std::uint32_t>(RT_ERR_INVALID_ARGUMENT), "RT_ERR_INVALID_ARGUMENT"},
-    {static_cast<std::uint32_t>(RT_ERR_OUT_OF_MEMORY), "RT_ERR_OUT_OF_MEMORY"},
-    {static_cast<std::uint32_t>(RT_ERR_INVALID_OBJECT), "RT_ERR_INVALID_OBJECT"},
-}};
 
 // The exception type, owned by the module (which never goes away).
 PyObject* errorType = nullptr;
@@ -49,17 +35,8 @@ Geometry geometry(const SourceRows& source, std::int64_t dstStride) {
 }
 
 std::string statusName(std::uint32_t status) {
-  // Without a buffer, pxl_statusName gives a code's own name, or one of its
-  // two descriptions of codes it does not name.
-  const char* own = pxl_statusName(status, nullptr, 0);
-  if (std::strcmp(own, "support-runtime failure") != 0 &&
-      std::strcmp(own, "not a pxl status") != 0)
-    return own;
-  for (const NamedStatus& s : kRuntimeStatusNames)
-    if (s.code == status) return s.name;
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(status));
-  return code;
+  char name[PXL_STATUS_NAME_SIZE];
+  return pxl_statusName(status, name, sizeof name);
 }
 
 void initLibrary(py::module_& module) {
@@ -82,9 +59,12 @@ void raiseStatus(std::uint32_t status, const char* exportName,
                  const std::string& detail) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(status));
+  // The library's own names carry no code; the others end with it.
   const std::string name = statusName(status);
-  const std::string message =
-      std::string(exportName) + " returned " + name + " (" + code + "); " + detail;
+  const bool numbered = name.find(code) != std::string::npos;
+  const std::string message = std::string(exportName) + " returned " + name +
+                              (numbered ? "" : std::string(" (") + code + ")") + "; " +
+                              detail;
   py::object error = py::reinterpret_borrow<py::object>(errorType)(message);
   error.attr("status") = status;
   error.attr("name") = name;

@@ -20,8 +20,8 @@ struct Geometry {
 };
 Geometry geometry(const SourceRows& source, std::int64_t dstStride);
 
-// The status's name: the library's own names, the support runtime's, or
-// the code in hexadecimal when it is neither.
+// The status's name as pxl_statusName (pxl/status.h) writes it: the
+// library's own names, or a description of the code with its number.
 std::string statusName(std::uint32_t status);
 
 // Creates pxl.Error in the module and installs the hook that gives

@@ -6,13 +6,17 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <string>
 
 #include "arrays.hpp"
+#include "integers.hpp"
 #include "library.hpp"
 #include "threads.hpp"
+#include "pxl/geometry.h"
 #include "pxl/pxl.h"
+#include "pxl/version.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -28,8 +32,10 @@ const ElementType kBytes = elementType<std::uint8_t>("uint8");
 
 // ---- Pattern types ---------------------------------------------------------
 
-// None (the export's own default), a name or a number. Numbers go to the
-// library unchanged, so one outside 0 to 3 is its errBadPatternType.
+// None (the export's own default), a name or a number (an int, a NumPy
+// integer or any object with __index__). Numbers go to the library
+// unchanged, so one outside 0 to 3 is its errBadPatternType; one outside
+// its 32-bit range is a ValueError.
 bool patternType(py::object pattern, std::int32_t& type) {
   if (pattern.is_none()) return false;
   if (py::isinstance<py::str>(pattern)) {
@@ -44,12 +50,13 @@ bool patternType(py::object pattern, std::int32_t& type) {
     valueError("pattern must be 'RGGB', 'GRBG', 'GBRG', 'BGGR' or 0 to 3, not '" +
                std::string(py::str(pattern)) + "'");
   }
-  if (py::isinstance<py::int_>(pattern) && !py::isinstance<py::bool_>(pattern)) {
-    type = toInt32(pattern.cast<std::int64_t>(), "pattern");
-    return true;
-  }
-  typeError("pattern must be a name such as 'RGGB' or a number, not " +
-            std::string(py::str(py::type::handle_of(pattern).attr("__name__"))));
+  if (PyBool_Check(pattern.ptr()) || !PyIndex_Check(pattern.ptr()))
+    typeError("pattern must be a name such as 'RGGB' or a number, not " +
+              std::string(py::str(py::type::handle_of(pattern).attr("__name__"))));
+  type = static_cast<std::int32_t>(integerValue(pattern, "pattern",
+                                                std::numeric_limits<std::int32_t>::min(),
+                                                std::numeric_limits<std::int32_t>::max()));
+  return true;
 }
 
 // ---- YUV and RGB24 rows ----------------------------------------------------
@@ -64,17 +71,25 @@ using RowsToPlanes = std::uint32_t (*)(std::int32_t, std::int32_t, const std::ui
                                        std::int32_t, std::uint8_t*, std::uint8_t*,
                                        std::uint8_t*, std::int32_t, const Parallelism&);
 
-std::int64_t halfBytes(std::int64_t width) { return width / 2; }
-std::int64_t thirdBytes(std::int64_t width) { return width / 3; }
-std::int64_t lumaBytes411(std::int64_t width) { return 2 * width / 3; }
-std::int64_t pixels411(std::int64_t width) { return 4 * (width / 6); }
+// A row's output pixels and plane bytes by the library's own rules
+// (pxl/geometry.h); a width beyond 32 bits is refused as geometry() does.
+std::int64_t rowPixels(std::int32_t format, std::int64_t width) {
+  return pxl_rowPixels(format, toInt32(width, "a row of"));
+}
+std::int64_t planarRowPixels(std::int32_t format, std::int64_t width) {
+  return pxl_planarRowPixels(format, toInt32(width, "a row of"));
+}
+std::int64_t dstMinimum(std::int32_t format, std::int64_t width) {
+  return pxl_dstMinimum(format, toInt32(width, "a row of"));
+}
 
-// Greyscale rows of `pixels(width)` bytes into out or a new array.
+// Greyscale rows of rowPixels(format, width) bytes into out or a new array.
 template <class Call>
-py::object greyscale(const char* exportName, py::object src, py::object out,
-                     std::int64_t (*pixels)(std::int64_t), bool portable, Call call) {
-  SourceRows rows = sourceRows(src, "src");
-  const std::int64_t width = pixels(rows.width);
+py::object greyscale(const char* exportName, py::object src, const SourceKind& kind,
+                     py::object out, std::int32_t format, bool portable,
+                     Call call) {
+  SourceRows rows = sourceRows(src, "src", kind);
+  const std::int64_t width = rowPixels(format, rows.width);
   TargetRows target = out.is_none()
                           ? allocateRows(kBytes, rows.height, width, width)
                           : targetRows(out, "out", kBytes, rows.height, width, width);
@@ -99,10 +114,11 @@ py::object planar(const char* exportName, const SourceRows& rows, py::object out
 }
 
 py::object rowsToGrey(const char* exportName, RowsToGrey convertRows,
-                      std::int64_t (*pixels)(std::int64_t), py::object src,
-                      py::object out, std::int64_t threads) {
+                      std::int32_t format, py::object src,
+                      py::object out, const Integer& threadsArgument) {
+  const std::int64_t threads = threadCount(threadsArgument);
   const Parallelism p = parallelism(threads, false);
-  return greyscale(exportName, src, out, pixels, false,
+  return greyscale(exportName, src, kPackedRows, out, format, false,
                    [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
                      return convertRows(g.width, g.height, from, g.srcStride, to,
                                         g.dstStride, p);
@@ -110,13 +126,14 @@ py::object rowsToGrey(const char* exportName, RowsToGrey convertRows,
 }
 
 py::object rowsToPlanes(const char* exportName, RowsToPlanes convertRows,
-                        std::int64_t (*written)(std::int64_t),
-                        std::int64_t (*minStride)(std::int64_t), py::object src,
-                        py::object out, py::object layout, std::int64_t threads) {
+                        std::int32_t format, const SourceKind& kind, py::object src,
+                        py::object out, py::object layout, const Integer& threadsArgument) {
+  const std::int64_t threads = threadCount(threadsArgument);
   const Parallelism p = parallelism(threads, false);
-  SourceRows rows = sourceRows(src, "src");
-  return planar(exportName, rows, out, layout, 3, written(rows.width),
-                minStride(rows.width), false, [&](const Geometry& g, const PlanarOutput& o) {
+  SourceRows rows = sourceRows(src, "src", kind);
+  return planar(exportName, rows, out, layout, 3, planarRowPixels(format, rows.width),
+                dstMinimum(format, rows.width), false,
+                [&](const Geometry& g, const PlanarOutput& o) {
                   return convertRows(g.width, g.height, rows.data, g.srcStride,
                                      o.plane(0), o.plane(1), o.plane(2), g.dstStride, p);
                 });
@@ -130,19 +147,20 @@ py::object rowsToPlanes(const char* exportName, RowsToPlanes convertRows,
 bool throughTyped(bool typed, std::int64_t threads) { return typed || threads != 1; }
 
 py::object bayerToGreyscale(py::object src, py::object pattern, const Triple& w,
-                            py::object out, bool portable, std::int64_t threads) {
+                            py::object out, bool portable, const Integer& threadsArgument) {
+  const std::int64_t threads = threadCount(threadsArgument);
   const Parallelism p = parallelism(threads, portable);
   std::int32_t type = 0;
   const bool typed = patternType(pattern, type);
   if (throughTyped(typed, threads))
     return greyscale(typed ? "pxl_convertBayer8ToGreyscaleTyped" : "pxl_convertBayer8ToGreyscale",
-                     src, out, [](std::int64_t n) { return n; }, portable,
+                     src, kMosaic, out, PXL_FORMAT_BAYER8, portable,
                      [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
                        return pxl::bands::convertBayer8ToGreyscaleTyped(
                            g.width, g.height, from, g.srcStride, type, w[0], w[1], w[2], to,
                            g.dstStride, p);
                      });
-  return greyscale("pxl_convertBayer8ToGreyscale", src, out, [](std::int64_t n) { return n; },
+  return greyscale("pxl_convertBayer8ToGreyscale", src, kMosaic, out, PXL_FORMAT_BAYER8,
                    portable, [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
                      return pxl_convertBayer8ToGreyscale(g.width, g.height, from, g.srcStride,
                                                          w[0], w[1], w[2], to, g.dstStride);
@@ -150,9 +168,10 @@ py::object bayerToGreyscale(py::object src, py::object pattern, const Triple& w,
 }
 
 py::object bayerToRGB(py::object src, py::object pattern, py::object out,
-                      py::object layout, bool portable, std::int64_t threads) {
+                      py::object layout, bool portable, const Integer& threadsArgument) {
+  const std::int64_t threads = threadCount(threadsArgument);
   const Parallelism p = parallelism(threads, portable);
-  SourceRows rows = sourceRows(src, "src");
+  SourceRows rows = sourceRows(src, "src", kMosaic);
   std::int32_t type = 0;
   const bool typed = patternType(pattern, type);
   return planar(typed ? "pxl_convertBayer8ToRGBTyped" : "pxl_convertBayer8ToRGB", rows, out,
@@ -171,9 +190,10 @@ py::object bayerToRGB(py::object src, py::object pattern, py::object out,
 template <class Pel, class Export>
 py::object bayerToPacked(const char* exportName, const char* dtypeName, Export convertRows,
                          py::object src, py::object pattern, py::object out, bool portable,
-                         std::int64_t threads) {
+                         const Integer& threadsArgument) {
+  const std::int64_t threads = threadCount(threadsArgument);
   const Parallelism p = parallelism(threads, portable);
-  SourceRows rows = sourceRows(src, "src");
+  SourceRows rows = sourceRows(src, "src", kMosaic);
   std::int32_t type = 0;
   patternType(pattern, type);
   const ElementType pels = elementType<Pel>(dtypeName);
@@ -192,9 +212,10 @@ py::object bayerToPacked(const char* exportName, const char* dtypeName, Export c
 
 py::object bayerToRGBI(py::object src, py::object pattern, const Triple& gains,
                        const Triple& w, py::object out, py::object layout, bool portable,
-                       std::int64_t threads) {
+                       const Integer& threadsArgument) {
+  const std::int64_t threads = threadCount(threadsArgument);
   const Parallelism p = parallelism(threads, portable);
-  SourceRows rows = sourceRows(src, "src");
+  SourceRows rows = sourceRows(src, "src", kMosaic);
   std::int32_t type = 3;
   const bool typed = patternType(pattern, type);
   return planar(typed ? "pxl_convertBayer8ToWhiteBalancedRGBITyped"
@@ -216,7 +237,7 @@ py::object bayerToRGBI(py::object src, py::object pattern, const Triple& gains,
 py::object bayerToRGBIChunk(py::object src, py::object above, py::object below,
                             py::object pattern, const Triple& gains, const Triple& w,
                             py::object out, py::object layout, bool portable) {
-  SourceRows rows = sourceRows(src, "src");
+  SourceRows rows = sourceRows(src, "src", kMosaic);
   const std::uint8_t* rowAbove = neighbourRow(above, "row_above", rows.width);
   const std::uint8_t* rowBelow = neighbourRow(below, "row_below", rows.width);
   std::int32_t type = 3;
@@ -246,7 +267,7 @@ class RGBIPartial {
                                             const Triple& gains, const Triple& w,
                                             py::object out, py::object layout,
                                             bool openHeight) {
-    SourceRows rows = sourceRows(src, "src");
+    SourceRows rows = sourceRows(src, "src", kMosaic);
     PlanarOutput output(out, layout, 4, rows.height, rows.width, rows.width);
     std::unique_ptr<RGBIPartial> partial(
         new RGBIPartial(std::move(rows), std::move(output), openHeight));
@@ -255,15 +276,20 @@ class RGBIPartial {
   }
 
   // Converts what can be converted with rows 0 to lastRow present.
-  std::int64_t update(std::int64_t lastRow, bool isLast, std::int64_t checkRow,
-                      bool portable) {
+  std::int64_t update(const Integer& lastRowArgument, bool isLast,
+                      const Integer& checkRowArgument, bool portable) {
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int32_t>::min();
+    const std::int64_t lastRow = integerValue(lastRowArgument, "last_row", kLeast,
+                                              std::numeric_limits<std::int64_t>::max());
+    const std::int64_t checkRow = integerValue(checkRowArgument, "check_row", kLeast,
+                                               std::numeric_limits<std::int32_t>::max());
     // In known height the library takes a last row past the image as the
     // last one; in open height nothing bounds it but the array.
     if (open_ && lastRow >= rows_.height)
       valueError("last_row " + std::to_string(lastRow) + " lies beyond the " +
                  std::to_string(rows_.height) + " rows of src");
     const std::int32_t last = toInt32(std::min(lastRow, rows_.height), "last_row");
-    const std::int32_t check = toInt32(checkRow, "check_row");
+    const auto check = static_cast<std::int32_t>(checkRow);
     const bool final = open_ ? isLast : last >= rows_.height - 1;
     std::uint32_t status;
     {
@@ -333,12 +359,29 @@ class RGBIPartial {
 namespace pxlpy {
 namespace {
 
-constexpr const char* kRowsDoc = R"(
+// The source and out= of every conversion, after the kind's shapes.
+constexpr const char* kPackedRowsDoc = R"(
 
 src: uint8 rows, 2-D (rows, bytes) or 3-D (rows, pixels, channels) with
-each row one run of bytes; any row stride, so slices and views convert in
-place without a copy. Returns a new array, or writes into out= (shape
-checked, strides honoured) and returns it.)";
+each row one run of bytes.)";
+
+constexpr const char* kRGB24Doc = R"(
+
+src: uint8 rows, 2-D (rows, bytes) or 3-D (rows, pixels, 3) with each row
+one run of bytes; other channel counts are refused with ValueError.)";
+
+constexpr const char* kMosaicDoc = R"(
+
+src: the uint8 mosaic, 2-D (rows, pixels) or 3-D (rows, pixels, 1) with
+each row one run of bytes; other channel counts are refused with
+ValueError.)";
+
+constexpr const char* kRowsDoc = R"(
+Any row stride, so slices and views convert in place without a copy. An
+array of no rows or of empty rows is passed on as it is, and the library's
+status for the zero height or width is raised (pxl.Error). Returns a new
+array, or writes into out= (shape checked, strides honoured) and returns
+it.)";
 
 constexpr const char* kPlanarDoc = R"(
 
@@ -348,21 +391,37 @@ interleaved; the only layout the library cannot write directly, so each
 row's planes are written side by side in that row and then interleaved, or
 in scratch when the array's pixels are not packed). out= may be a sequence
 of planes sharing one row stride, or a 'chw' or 'hwc' array; its shape
-then picks the layout.)";
+then picks the layout. A shape that is both (rows, width and the plane
+count all equal) is read in the layout given, 'chw' when none is.)";
 
-constexpr const char* kBayerDoc = R"(
+constexpr const char* kPatternDoc = R"(
 
 pattern: 'GRBG', 'RGGB', 'BGGR', 'GBRG' (any case) or the library's number
-0, 1, 2, 3; None calls the untyped export, whose pattern is the library's
-default. portable=True runs the library's portable path for this call only
-(other threads are not affected).)";
+0, 1, 2, 3 (an int, a NumPy integer or any object with __index__; other
+numbers within 32 bits are the library's errBadPatternType, numbers beyond
+them a ValueError).)";
+
+constexpr const char* kUntypedDoc = R"(
+None calls the untyped export, whose pattern is the library's default.)";
+
+constexpr const char* kPortableDoc = R"(
+portable=True runs the library's portable path for this call only (other
+threads are not affected).)";
 
 constexpr const char* kThreadsDoc = R"(
 
 threads: 1 (default) converts in one call of the library; N > 1 converts
-the frame by horizontal bands on up to N threads (bands of at least 16
-rows where the frame allows), 0 on one per hardware thread; the result and
-any error are exactly those of one call. Negative counts: ValueError.)";
+the frame by horizontal bands on at most N threads, the calling one
+included, and 0 on one per processor this process may run on; never more
+threads than those processors. Bands have at least 16 rows where the frame
+allows, so small frames use fewer threads. The threads come from one pool
+of the process, started by the first such call and kept until exit, so a
+call starts none. The result and any error are exactly those of one call.
+A negative count, or one beyond 32 bits, is a ValueError.)";
+
+const char* sourceDoc(const SourceKind& kind) {
+  return &kind == &kRGB24Pixels ? kRGB24Doc : &kind == &kMosaic ? kMosaicDoc : kPackedRowsDoc;
+}
 
 std::string doc(const char* head, std::initializer_list<const char*> parts) {
   std::string text = head;
@@ -378,9 +437,18 @@ PYBIND11_MODULE(_pxl, m) {
   m.doc() = "pxl conversions on NumPy arrays (the compiled part of the pxl package).";
   initLibrary(m);
 
-  m.def("status_name", &statusName, "status"_a,
-        "The name of a status: 'errBadStride', 'RT_ERR_OUT_OF_MEMORY', ..., or its "
-        "code in hexadecimal.");
+  m.attr("__version__") = PXL_VERSION_STRING;
+  m.def(
+      "status_name",
+      [](const Integer& status) {
+        return statusName(static_cast<std::uint32_t>(
+            integerValue(status, "status", 0, std::numeric_limits<std::uint32_t>::max())));
+      },
+      "status"_a,
+      "The name of a status (an unsigned 32-bit code), as the C library's "
+      "pxl_statusName writes it: the library's own names ('statusOk', "
+      "'errBadStride', ...), 'support-runtime failure 0x80010002' for a failure "
+      "of the support runtime, 'not a pxl status 0x00000001' for any other code.");
   m.attr("statusOk") = statusOk;
   m.attr("errBadWidth") = errBadWidth;
   m.attr("errBadHeight") = errBadHeight;
@@ -396,33 +464,34 @@ PYBIND11_MODULE(_pxl, m) {
     const char* name;
     const char* exportName;
     RowsToGrey convertRows;
-    std::int64_t (*pixels)(std::int64_t);
+    std::int32_t format;
     const char* summary;
   };
   for (const GreyRows& f : {
            GreyRows{"uyvy_to_greyscale", "pxl_convertUYVYToGreyscale",
-                    pxl::bands::convertUYVYToGreyscale, halfBytes,
+                    pxl::bands::convertUYVYToGreyscale, PXL_FORMAT_UYVY,
                     "UYVY rows to greyscale: bytes // 2 pixels a row."},
            GreyRows{"uyyvyy_to_greyscale", "pxl_convertUYYVYYToGreyscale",
-                    pxl::bands::convertUYYVYYToGreyscale, lumaBytes411,
+                    pxl::bands::convertUYYVYYToGreyscale, PXL_FORMAT_UYYVYY,
                     "UYYVYY rows to greyscale: 2 * bytes // 3 pixels a row."},
            GreyRows{"uyv_to_greyscale", "pxl_convertUYVToGreyscale",
-                    pxl::bands::convertUYVToGreyscale, thirdBytes,
+                    pxl::bands::convertUYVToGreyscale, PXL_FORMAT_UYV,
                     "UYV rows to greyscale: bytes // 3 pixels a row."},
        }) {
     m.def(
         f.name,
-        [f](py::object src, py::object out, std::int64_t threads) {
-          return rowsToGrey(f.exportName, f.convertRows, f.pixels, src, out, threads);
+        [f](py::object src, py::object out, const Integer& threadsArgument) {
+          return rowsToGrey(f.exportName, f.convertRows, f.format, src, out, threadsArgument);
         },
         "src"_a, py::kw_only(), "out"_a = py::none(), "threads"_a = 1,
-        doc(f.summary, {kRowsDoc, kThreadsDoc}).c_str());
+        doc(f.summary, {kPackedRowsDoc, kRowsDoc, kThreadsDoc}).c_str());
   }
   m.def(
       "rgb24_to_greyscale",
-      [](py::object src, const Triple& w, py::object out, std::int64_t threads) {
-        const Parallelism p = parallelism(threads, false);
-        return greyscale("pxl_convertRGB24ToGreyscale", src, out, thirdBytes, false,
+      [](py::object src, const Triple& w, py::object out, const Integer& threadsArgument) {
+        const Parallelism p = parallelism(threadCount(threadsArgument), false);
+        return greyscale("pxl_convertRGB24ToGreyscale", src, kRGB24Pixels, out,
+                         PXL_FORMAT_RGB24, false,
                          [&](const Geometry& g, const std::uint8_t* from, std::uint8_t* to) {
                            return pxl::bands::convertRGB24ToGreyscale(
                                g.width, g.height, from, g.srcStride, w[0], w[1], w[2], to,
@@ -433,39 +502,42 @@ PYBIND11_MODULE(_pxl, m) {
       "threads"_a = 1,
       doc("RGB24 rows to greyscale with weights (red, green, blue), default "
           "(0.299, 0.587, 0.114); bytes // 3 pixels a row.",
-          {kRowsDoc, kThreadsDoc})
+          {kRGB24Doc, kRowsDoc, kThreadsDoc})
           .c_str());
 
   struct PlanarRows {
     const char* name;
     const char* exportName;
     RowsToPlanes convertRows;
-    std::int64_t (*written)(std::int64_t);
-    std::int64_t (*minStride)(std::int64_t);
+    std::int32_t format;
+    const SourceKind* kind;
     const char* summary;
   };
   for (const PlanarRows& f : {
-           PlanarRows{"uyvy_to_rgb", "pxl_convertUYVYToRGB", pxl::bands::convertUYVYToRGB, halfBytes,
-                      halfBytes, "UYVY rows to planar RGB: bytes // 2 pixels a row."},
+           PlanarRows{"uyvy_to_rgb", "pxl_convertUYVYToRGB", pxl::bands::convertUYVYToRGB,
+                      PXL_FORMAT_UYVY, &kPackedRows,
+                      "UYVY rows to planar RGB: bytes // 2 pixels a row."},
            PlanarRows{"uyyvyy_to_rgb", "pxl_convertUYYVYYToRGB", pxl::bands::convertUYYVYYToRGB,
-                      pixels411, lumaBytes411,
+                      PXL_FORMAT_UYYVYY, &kPackedRows,
                       "UYYVYY rows to planar RGB: 4 * (bytes // 6) pixels a row; the "
                       "library wants plane rows at least 2 * bytes // 3 apart, which "
                       "new arrays have (a view shows the written pixels)."},
-           PlanarRows{"uyv_to_rgb", "pxl_convertUYVToRGB", pxl::bands::convertUYVToRGB, thirdBytes,
-                      thirdBytes, "UYV rows to planar RGB: bytes // 3 pixels a row."},
+           PlanarRows{"uyv_to_rgb", "pxl_convertUYVToRGB", pxl::bands::convertUYVToRGB,
+                      PXL_FORMAT_UYV, &kPackedRows,
+                      "UYV rows to planar RGB: bytes // 3 pixels a row."},
            PlanarRows{"rgb24_to_rgb", "pxl_convertRGB24ToRGB", pxl::bands::convertRGB24ToRGB,
-                      thirdBytes, thirdBytes,
+                      PXL_FORMAT_RGB24, &kRGB24Pixels,
                       "Interleaved RGB24 rows split into planes: bytes // 3 pixels a row."},
        }) {
     m.def(
         f.name,
-        [f](py::object src, py::object out, py::object layout, std::int64_t threads) {
-          return rowsToPlanes(f.exportName, f.convertRows, f.written, f.minStride, src, out,
-                              layout, threads);
+        [f](py::object src, py::object out, py::object layout, const Integer& threadsArgument) {
+          return rowsToPlanes(f.exportName, f.convertRows, f.format, *f.kind, src, out,
+                              layout, threadsArgument);
         },
         "src"_a, py::kw_only(), "out"_a = py::none(), "layout"_a = py::none(),
-        "threads"_a = 1, doc(f.summary, {kRowsDoc, kPlanarDoc, kThreadsDoc}).c_str());
+        "threads"_a = 1,
+        doc(f.summary, {sourceDoc(*f.kind), kRowsDoc, kPlanarDoc, kThreadsDoc}).c_str());
   }
 
   m.def("bayer_to_greyscale", &bayerToGreyscale, "src"_a, "pattern"_a = py::none(),
@@ -473,40 +545,41 @@ PYBIND11_MODULE(_pxl, m) {
         "portable"_a = false, "threads"_a = 1,
         doc("An 8-bit Bayer mosaic demosaiced to greyscale with weights (red, green, "
             "blue), default (0.299, 0.587, 0.114); pattern None is GRBG.",
-            {kRowsDoc, kBayerDoc, kThreadsDoc})
+            {kMosaicDoc, kRowsDoc, kPatternDoc, kUntypedDoc, kPortableDoc, kThreadsDoc})
             .c_str());
   m.def("bayer_to_rgb", &bayerToRGB, "src"_a, "pattern"_a = py::none(), py::kw_only(),
         "out"_a = py::none(), "layout"_a = py::none(), "portable"_a = false, "threads"_a = 1,
         doc("An 8-bit Bayer mosaic demosaiced to planar RGB; pattern None is GRBG.",
-            {kRowsDoc, kPlanarDoc, kBayerDoc, kThreadsDoc})
+            {kMosaicDoc, kRowsDoc, kPlanarDoc, kPatternDoc, kUntypedDoc, kPortableDoc,
+             kThreadsDoc})
             .c_str());
   m.def(
       "bayer_to_packed16",
       [](py::object src, py::object pattern, py::object out, bool portable,
-         std::int64_t threads) {
+         const Integer& threadsArgument) {
         return bayerToPacked<std::uint16_t>("pxl_convertBayer8ToPacked16Typed", "uint16",
                                             pxl::bands::convertBayer8ToPacked16Typed, src,
-                                            pattern, out, portable, threads);
+                                            pattern, out, portable, threadsArgument);
       },
       "src"_a, "pattern"_a = py::none(), py::kw_only(), "out"_a = py::none(),
       "portable"_a = false, "threads"_a = 1,
       doc("An 8-bit Bayer mosaic to 5-6-5 RGB pels, a uint16 array (rows, width); "
           "pattern None is GRBG. out= rows must lie a whole number of pels apart.",
-          {kRowsDoc, kBayerDoc, kThreadsDoc})
+          {kMosaicDoc, kRowsDoc, kPatternDoc, kPortableDoc, kThreadsDoc})
           .c_str());
   m.def(
       "bayer_to_packed32",
       [](py::object src, py::object pattern, py::object out, bool portable,
-         std::int64_t threads) {
+         const Integer& threadsArgument) {
         return bayerToPacked<std::uint32_t>("pxl_convertBayer8ToPacked32Typed", "uint32",
                                             pxl::bands::convertBayer8ToPacked32Typed, src,
-                                            pattern, out, portable, threads);
+                                            pattern, out, portable, threadsArgument);
       },
       "src"_a, "pattern"_a = py::none(), py::kw_only(), "out"_a = py::none(),
       "portable"_a = false, "threads"_a = 1,
       doc("An 8-bit Bayer mosaic to (R << 16) | (G << 8) | B pels, a uint32 array "
           "(rows, width); pattern None is GRBG.",
-          {kRowsDoc, kBayerDoc, kThreadsDoc})
+          {kMosaicDoc, kRowsDoc, kPatternDoc, kPortableDoc, kThreadsDoc})
           .c_str());
 
   constexpr const char* kBalanceDoc = R"(
@@ -520,7 +593,8 @@ intensity. pattern None is GBRG, the untyped export's.)";
         "out"_a = py::none(), "layout"_a = py::none(), "portable"_a = false,
         "threads"_a = 1,
         doc("A white-balanced Bayer mosaic to red, green, blue and intensity planes.",
-            {kBalanceDoc, kRowsDoc, kPlanarDoc, kBayerDoc, kThreadsDoc})
+            {kBalanceDoc, kMosaicDoc, kRowsDoc, kPlanarDoc, kPatternDoc, kUntypedDoc,
+             kPortableDoc, kThreadsDoc})
             .c_str());
   m.def("bayer_to_rgbi_chunk", &bayerToRGBIChunk, "src"_a, "row_above"_a = py::none(),
         "row_below"_a = py::none(), "pattern"_a = py::none(), "gains"_a = kUnitGains,
@@ -531,7 +605,8 @@ intensity. pattern None is GBRG, the untyped export's.)";
             "band (1-D uint8 of the band's width), or None at the image's edges; a "
             "band starting at an even row with the image's pattern gives exactly "
             "those rows of bayer_to_rgbi of the whole image.",
-            {kBalanceDoc, kRowsDoc, kPlanarDoc, kBayerDoc})
+            {kBalanceDoc, kMosaicDoc, kRowsDoc, kPlanarDoc, kPatternDoc, kUntypedDoc,
+             kPortableDoc})
             .c_str());
 
   py::class_<RGBIPartial>(m, "RGBIPartial",

@@ -2,39 +2,44 @@
 
 #include <algorithm>
 #include <limits>
-#include <string>
+#include <utility>
 
-#include "arrays.hpp"
 #include "library.hpp"
+#include "pxl/thread_pool.hpp"
 
 namespace pxlpy {
 
+std::int64_t threadCount(const Integer& threads) {
+  return integerValue(threads, "threads", 0, std::numeric_limits<std::int32_t>::max());
+}
+
 pxl::bands::Parallelism parallelism(std::int64_t threads, bool portable) {
-  if (threads < 0)
-    valueError("threads must be 0 (one per hardware thread) or more, not " +
-               std::to_string(threads));
   if (threads == 1) return pxl::bands::Parallelism(1, 1);
+#if PXL_BANDS_HAVE_THREADS
+  const unsigned processors = pxl::availableProcessors();
+  const unsigned most =
+      threads == 0 ? processors
+                   : static_cast<unsigned>(std::min<std::int64_t>(threads, processors));
+  if (most <= 1) return pxl::bands::Parallelism(1, 1);
+  // The pool is the process's, made with one thread per processor by the
+  // first call, so no later call starts one; each call keeps at most
+  // `most` of its threads busy.
+  pxl::bands::Parallelism p = pxl::bands::onPool(pxl::processPool(0), most);
   // The binding's portable choice lives in a thread-local flag that the
-  // hook reads, so a band thread of the layer's own would not see it: the
-  // bands run on threads started here, each under the caller's choice.
-  auto run = [portable](std::size_t count, const pxl::bands::Task& task) {
-    const auto band = [&](std::size_t k) {
+  // hook reads: each band runs under the caller's choice, on whichever
+  // thread of the pool takes it.
+  p.executor = [run = std::move(p.executor), portable](std::size_t count,
+                                                       const pxl::bands::Task& task) {
+    run(count, [&](std::size_t k) {
       PortableScope scope(portable);
       task(k);
-    };
-#if PXL_BANDS_HAVE_THREADS
-    // count never exceeds the thread count asked for (the band layer
-    // makes at most one band per thread).
-    pxl::bands::ThreadPool pool(static_cast<unsigned>(
-        std::min<std::size_t>(count, std::numeric_limits<unsigned>::max())));
-    pool.run(count, band);
-#else
-    for (std::size_t k = 0; k < count; ++k) band(k);
-#endif
+    });
   };
-  const unsigned count = static_cast<unsigned>(
-      std::min<std::int64_t>(threads, std::numeric_limits<unsigned>::max()));
-  return pxl::bands::Parallelism(run, 0, count);
+  return p;
+#else
+  (void)portable;
+  return pxl::bands::Parallelism(1, 1);
+#endif
 }
 
 }  // namespace pxlpy

@@ -71,6 +71,19 @@ def c_call(name, *args):
     assert status == 0, f"{name} returned {status:#x}"
 
 
+_SCRATCH = (ctypes.c_uint8 * 256)()
+
+
+def c_geometry_status(name, width, height):
+    """The status of export `name` for a width and a height with every
+    other integer 64, every double 0 and every pointer to one small buffer:
+    the width and the height are checked first, so a zero one decides."""
+    given = iter([width, height])
+    args = [next(given, 64) if code == "i" else 0.0 if code == "d" else
+            ctypes.addressof(_SCRATCH) for code in _SIGNATURES[name]]
+    return getattr(LIB, name)(*args)
+
+
 def ptr(array):
     return array.ctypes.data
 

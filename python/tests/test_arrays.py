@@ -264,14 +264,27 @@ LIBRARY_CODES = ["statusOk", "errBadWidth", "errBadHeight", "errBadStride", "err
 
 @pytest.mark.parametrize("code, name", [(getattr(pxl, n), n) for n in LIBRARY_CODES] + [
     (0x80000601, "errNotAccelerated"),
-    (0x80010001, "RT_ERR_INVALID_ARGUMENT"),
-    (0x80010002, "RT_ERR_OUT_OF_MEMORY"),
-    (0x80010003, "RT_ERR_INVALID_OBJECT"),
-    (0x80010004, "0x80010004"),
-    (0x12345678, "0x12345678"),
+    (0x80010001, "support-runtime failure 0x80010001"),
+    (0x80010002, "support-runtime failure 0x80010002"),
+    (0x80010003, "support-runtime failure 0x80010003"),
+    (0x80000B49, "support-runtime failure 0x80000B49"),
+    (0xFFFFFFFF, "support-runtime failure 0xFFFFFFFF"),
+    (0x80000000, "support-runtime failure 0x80000000"),
+    (0x00000001, "not a pxl status 0x00000001"),
+    (0x7FFFFFFF, "not a pxl status 0x7FFFFFFF"),
+    (0x12345678, "not a pxl status 0x12345678"),
 ])
 def test_status_names(code, name):
+    """The names pxl_statusName (pxl/status.h) writes."""
     assert pxl.status_name(code) == name
+
+
+def test_a_runtime_status_is_named_once_in_the_message(frame):
+    """A name that carries its code is not followed by it again; the
+    library's own names are."""
+    with pytest.raises(pxl.Error) as raised:
+        pxl.bayer_to_rgb(frame, 4)
+    assert "errBadPatternType (0x80000B46);" in str(raised.value)
 
 
 def test_error_is_an_exception():

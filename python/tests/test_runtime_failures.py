@@ -66,8 +66,8 @@ def test_a_runtime_failure_raises_its_status(frame, case, call, op, n, status):
     with pytest.raises(pxl.Error) as raised:
         call(frame)
     assert raised.value.status == status
-    assert raised.value.name == pxl.status_name(status) and raised.value.name.startswith("RT_ERR_")
-    assert raised.value.name in str(raised.value)
+    assert raised.value.name == pxl.status_name(status) == f"support-runtime failure 0x{status:08X}"
+    assert f"returned {raised.value.name};" in str(raised.value)
     assert RT.pxlfault_liveVectors() == 0
     # Nothing is left behind: the same call converts again.
     np.testing.assert_array_equal(np.asarray(call(frame)), np.asarray(expected))

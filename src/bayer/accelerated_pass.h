@@ -9,12 +9,16 @@
 #include "frame/cleanup.h"
 #include "frame/instruction_sets.h"
 #include "frame/status.h"
+#include "pxl/geometry.h"
 
 namespace pxl::bayer {
 
-// The widths every kernel step fits: a multiple of 8, at least 16.
-constexpr bool kernelsAcceptWidth(std::int32_t width) noexcept {
-  return (width & 7) == 0 && width >= 16;
+// The geometries the kernels take (the width class every kernel step
+// fits; planar and packed output also need the rows their row schedule
+// starts with) are pxl/geometry.h's pxl_bayerAcceleratedGeometry.
+constexpr bool kernelsAccept(std::int32_t output, std::int32_t width,
+                             std::int32_t height) noexcept {
+  return pxl_bayerAcceleratedGeometry(output, width, height) != 0;
 }
 
 // Queries the processor on every call (a failed query's status is the

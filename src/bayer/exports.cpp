@@ -1,13 +1,15 @@
 // The Bayer exports: argument checks in their fixed order, the phase pair,
 // then the frame's dispatch between the accelerated and the portable path
 // under the export's own hook name. The untyped exports forward to their
-// typed twins with pattern type 0.
+// typed twins with pattern type 0 (GRBG).
 #include "bayer/model.h"
 #include "bayer/paths.h"
 #include "frame/checks.h"
 #include "frame/dispatch.h"
+#include "frame/float_environment.h"
 #include "frame/runtime.h"
 #include "pxl/bayer.h"
+#include "pxl/geometry.h"
 
 namespace {
 
@@ -52,15 +54,12 @@ Status convertToPacked(const char* hookName, PackedPath<Pel> accelerated,
                               &phase, dst, dstStride);
 }
 
-}  // namespace
-
-extern "C" {
-
-PXL_API uint32_t pxl_convertBayer8ToGreyscaleTyped(int32_t width, int32_t height,
-                                                   const uint8_t* src, int32_t srcStride,
-                                                   int32_t patternType, double redWeight,
-                                                   double greenWeight, double blueWeight,
-                                                   uint8_t* dst, int32_t dstStride) {
+// The greyscale export's work: its checks compare and sum the weights and
+// its paths scale them, all in doubles.
+Status convertToGreyscale(std::int32_t width, std::int32_t height, const std::uint8_t* src,
+                          std::int32_t srcStride, std::int32_t patternType, double redWeight,
+                          double greenWeight, double blueWeight, std::uint8_t* dst,
+                          std::int32_t dstStride) {
   if (const Status s = pxl::frame::checkGeometry(width, height, srcStride, dstStride);
       s != statusOk)
     return s;
@@ -75,12 +74,28 @@ PXL_API uint32_t pxl_convertBayer8ToGreyscaleTyped(int32_t width, int32_t height
                               dstStride);
 }
 
+}  // namespace
+
+extern "C" {
+
+// Run in the default floating-point environment (frame/float_environment.h).
+PXL_API uint32_t pxl_convertBayer8ToGreyscaleTyped(int32_t width, int32_t height,
+                                                   const uint8_t* src, int32_t srcStride,
+                                                   int32_t patternType, double redWeight,
+                                                   double greenWeight, double blueWeight,
+                                                   uint8_t* dst, int32_t dstStride) {
+  return pxl::frame::inDefaultFloatingPoint(&convertToGreyscale, width, height, src, srcStride,
+                                            patternType, redWeight, greenWeight, blueWeight,
+                                            dst, dstStride);
+}
+
 PXL_API uint32_t pxl_convertBayer8ToGreyscale(int32_t width, int32_t height, const uint8_t* src,
                                               int32_t srcStride, double redWeight,
                                               double greenWeight, double blueWeight,
                                               uint8_t* dst, int32_t dstStride) {
-  return pxl_convertBayer8ToGreyscaleTyped(width, height, src, srcStride, 0, redWeight,
-                                           greenWeight, blueWeight, dst, dstStride);
+  return pxl_convertBayer8ToGreyscaleTyped(width, height, src, srcStride,
+                                           PXL_BAYER_UNTYPED_PATTERN, redWeight, greenWeight,
+                                           blueWeight, dst, dstStride);
 }
 
 PXL_API uint32_t pxl_convertBayer8ToRGBTyped(int32_t width, int32_t height, const uint8_t* src,
@@ -99,8 +114,8 @@ PXL_API uint32_t pxl_convertBayer8ToRGBTyped(int32_t width, int32_t height, cons
 PXL_API uint32_t pxl_convertBayer8ToRGB(int32_t width, int32_t height, const uint8_t* src,
                                         int32_t srcStride, uint8_t* dstR, uint8_t* dstG,
                                         uint8_t* dstB, int32_t dstStride) {
-  return pxl_convertBayer8ToRGBTyped(width, height, src, srcStride, 0, dstR, dstG, dstB,
-                                     dstStride);
+  return pxl_convertBayer8ToRGBTyped(width, height, src, srcStride, PXL_BAYER_UNTYPED_PATTERN,
+                                     dstR, dstG, dstB, dstStride);
 }
 
 PXL_API uint32_t pxl_convertBayer8ToPacked16Typed(int32_t width, int32_t height,

@@ -84,7 +84,7 @@ Status bayerToGreyscalePortable(std::int32_t width, std::int32_t height,
                                 const PhasePair* phase, double redWeight, double greenWeight,
                                 double blueWeight, std::uint8_t* dst, std::int32_t dstStride) {
   const ScaledWeights weights =
-      scaleWeights(redWeight, greenWeight, blueWeight, [](double x) { return std::floor(x); });
+      scaleWeights(redWeight, greenWeight, blueWeight, &floorOfDouble);
   return frame::withCleanupList<4>([&](frame::CleanupList<4>& list) -> Status {
     return runGreyscale(list, kernels::scalarKernels, false, weights, width, height, src, srcStride,
                         *phase, dst, dstStride);
@@ -100,8 +100,8 @@ Status bayerToGreyscaleAccelerated(std::int32_t width, std::int32_t height,
   const ScaledWeights weights = scaleWeights(redWeight, greenWeight, blueWeight, &rt_floor);
   return frame::withCleanupList<4>([&](frame::CleanupList<4>& list) -> Status {
     const kernels::KernelTable* k = nullptr;
-    if (const Status s = chooseKernels(list, kernelsAcceptWidth(width), k); s != statusOk)
-      return s;
+    const bool accepted = kernelsAccept(PXL_BAYER_GREYSCALE, width, height);
+    if (const Status s = chooseKernels(list, accepted, k); s != statusOk) return s;
     return runGreyscale(list, *k, true, weights, width, height, src, srcStride, *phase, dst,
                         dstStride);
   });

@@ -95,7 +95,7 @@ Status packedAccelerated(std::int32_t width, std::int32_t height, const std::uin
                          std::int32_t dstStride) {
   return frame::withCleanupList<1>([&](frame::CleanupList<1>& list) -> Status {
     const kernels::KernelTable* k = nullptr;
-    const bool accepted = height >= 4 && kernelsAcceptWidth(width);
+    const bool accepted = kernelsAccept(PXL_BAYER_PACKED, width, height);
     if (const Status s = chooseKernels(list, accepted, k); s != statusOk) return s;
     SlotRows slots;
     if (!createPackedBlock(list, width, &slots)) return list.status();

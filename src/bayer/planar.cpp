@@ -100,7 +100,7 @@ Status bayerToRGBAccelerated(std::int32_t width, std::int32_t height, const std:
                              std::uint8_t* dstG, std::uint8_t* dstB, std::int32_t dstStride) {
   return frame::withCleanupList<1>([&](frame::CleanupList<1>& list) -> Status {
     const kernels::KernelTable* k = nullptr;
-    const bool accepted = height >= 4 && kernelsAcceptWidth(width);
+    const bool accepted = kernelsAccept(PXL_BAYER_PLANAR, width, height);
     if (const Status s = chooseKernels(list, accepted, k); s != statusOk) return s;
     return runPlanar(list, *k, width, height, src, srcStride, *phase, dstR, dstG, dstB,
                      dstStride);

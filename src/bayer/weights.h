@@ -6,7 +6,6 @@
 // 255 * 257 = 65535.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 namespace pxl::bayer {
@@ -22,11 +21,22 @@ struct ScaledWeights {
 template <typename Floor>
 std::uint32_t scaleWeight(double w, Floor floor) noexcept {
   const double scaled = static_cast<double>(floor(w * 256.0 + 0.5));
-  // The low 9 bits of the integer `scaled`, taken in double so that no
-  // weight can make an out-of-range conversion: for every finite value the
-  // difference is exact and lies in 0..511. NaN and infinities give 0.
-  const double low = scaled - 512.0 * std::floor(scaled / 512.0);
-  return (low >= 0.0 && low < 512.0) ? static_cast<std::uint32_t>(low) : 0u;
+  // The low 9 bits of the integer `scaled`. Below 2^62 in magnitude it
+  // converts to a 64-bit integer exactly, whose two's-complement low bits
+  // are scaled mod 512; every double of 2^62 or more is a multiple of 1024,
+  // so its low bits are 0, as they are taken for NaN and infinities. No
+  // weight makes an out-of-range conversion.
+  if (!(scaled > -0x1p62 && scaled < 0x1p62)) return 0u;
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(scaled)) & 511u;
+}
+
+// floor(x) for the portable path without a library call, equal to
+// std::floor(x) in value for every double (below 2^52 in magnitude through
+// a 64-bit integer; larger values, infinities and NaN are their own floor).
+inline double floorOfDouble(double x) noexcept {
+  if (!(x > -0x1p52 && x < 0x1p52)) return x;
+  const double truncated = static_cast<double>(static_cast<std::int64_t>(x));
+  return truncated > x ? truncated - 1.0 : truncated;
 }
 
 // Red, green, blue, in that order (the braces sequence the calls).

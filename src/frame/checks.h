@@ -7,19 +7,17 @@
 #include <cstdint>
 
 #include "frame/status.h"
+#include "pxl/geometry.h"
 
 namespace pxl::frame {
 
 // Width, height and the two strides. `dstMinimum` is the smallest dstStride
 // one output row needs (64-bit so format minimums cannot overflow).
+// The rule is pxl/geometry.h's.
 constexpr Status checkGeometry(std::int32_t width, std::int32_t height,
                                std::int32_t srcStride, std::int32_t dstStride,
                                std::int64_t dstMinimum) noexcept {
-  if (width < 1) return errBadWidth;
-  if (height < 1) return errBadHeight;
-  if (srcStride < width) return errBadStride;
-  if (dstStride < dstMinimum) return errBadStride;
-  return statusOk;
+  return pxl_checkGeometry(width, height, srcStride, dstStride, dstMinimum);
 }
 
 // The common case of Bayer and white-balanced exports: one output byte (or
@@ -27,11 +25,12 @@ constexpr Status checkGeometry(std::int32_t width, std::int32_t height,
 constexpr Status checkGeometry(std::int32_t width, std::int32_t height,
                                std::int32_t srcStride,
                                std::int32_t dstStride) noexcept {
-  return checkGeometry(width, height, srcStride, dstStride, width);
+  return checkGeometry(width, height, srcStride, dstStride,
+                       pxl_dstMinimum(PXL_FORMAT_BAYER8, width));
 }
 
 constexpr Status checkPatternType(std::int32_t patternType) noexcept {
-  return (patternType >= 0 && patternType <= 3) ? statusOk : errBadPatternType;
+  return pxl_checkPatternType(patternType);
 }
 
 }  // namespace pxl::frame

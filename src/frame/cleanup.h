@@ -66,8 +66,11 @@ class CleanupList {
 
   std::int32_t status_ = 0;
   std::int32_t count_ = 0;
-  rt_CleanupEntry entries_[N] = {};
-  rt_ByteVector vectors_[N] = {};
+  // Left unset: entry i and vector i are written by create before anything
+  // reads them, and the runtime reads only the first count_ entries.
+  // Clearing them would cost every call a few dozen cycles.
+  rt_CleanupEntry entries_[N];
+  rt_ByteVector vectors_[N];
   bool ran_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "frame/checks.h"
+#include "frame/float_environment.h"
 #include "frame/rows.h"
 #include "pxl/whitebalance.h"
 #include "whitebalance/request.h"
@@ -72,16 +73,12 @@ UpdatePlan planUpdate(std::int32_t lastRow, std::int32_t isLast,
   return plan;
 }
 
-}  // namespace
-
-extern "C" {
-
-PXL_API uint32_t pxl_initWhiteBalancedTypedBayer8ToRGBIPartialPRocessing(
-    int32_t width, int32_t height, const uint8_t* src, int32_t srcStride,
-    int32_t patternType, double redGain, double greenGain, double blueGain,
-    double redWeight, double greenWeight, double blueWeight, uint8_t* dstR,
-    uint8_t* dstG, uint8_t* dstB, uint8_t* dstI, int32_t dstStride,
-    RGBIPartialState* state) {
+// The typed init's steps; its intensity-weight check sums doubles.
+Status initRecord(std::int32_t width, std::int32_t height, const std::uint8_t* src,
+                  std::int32_t srcStride, std::int32_t patternType, double redGain,
+                  double greenGain, double blueGain, double redWeight, double greenWeight,
+                  double blueWeight, std::uint8_t* dstR, std::uint8_t* dstG, std::uint8_t* dstB,
+                  std::uint8_t* dstI, std::int32_t dstStride, RGBIPartialState* state) {
   // Each step stores its fields before the next check, so a failing call
   // leaves exactly the fields of the steps before it written.
   state->src = src;
@@ -113,6 +110,23 @@ PXL_API uint32_t pxl_initWhiteBalancedTypedBayer8ToRGBIPartialPRocessing(
   state->blueWeight = blueWeight;
   state->lastRowDone = 0;
   return statusOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Run in the default floating-point environment (frame/float_environment.h).
+PXL_API uint32_t pxl_initWhiteBalancedTypedBayer8ToRGBIPartialPRocessing(
+    int32_t width, int32_t height, const uint8_t* src, int32_t srcStride,
+    int32_t patternType, double redGain, double greenGain, double blueGain,
+    double redWeight, double greenWeight, double blueWeight, uint8_t* dstR,
+    uint8_t* dstG, uint8_t* dstB, uint8_t* dstI, int32_t dstStride,
+    RGBIPartialState* state) {
+  return pxl::frame::inDefaultFloatingPoint(&initRecord, width, height, src, srcStride,
+                                            patternType, redGain, greenGain, blueGain, redWeight,
+                                            greenWeight, blueWeight, dstR, dstG, dstB, dstI,
+                                            dstStride, state);
 }
 
 PXL_API uint32_t pxl_initWhiteBalancedBayer8ToRGBIPartialPRocessing(

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "pxl/geometry.h"
+
 namespace pxl::whitebalance {
 
 // The pattern type (GBRG) with which every untyped export of this family
 // forwards to its typed twin.
-inline constexpr std::int32_t kUntypedPatternType = 3;
+inline constexpr std::int32_t kUntypedPatternType = PXL_WHITEBALANCE_UNTYPED_PATTERN;
 
 struct RGBIRequest {
   std::int32_t width;

@@ -35,8 +35,9 @@ struct ColourMatrix {
   std::int32_t blueOffset;
 };
 
-// Each coefficient is rt_round(factor * scale); the offsets are formed from
-// the scale-1 integers.
+// Each coefficient is the nearest integer to factor * scale, as rt_round
+// gives it (no product is a half, so the runtime has no choice to make and
+// is not called); the offsets are formed from the scale-1 integers.
 ColourMatrix buildColourMatrix() noexcept;
 
 inline constexpr int kFractionBits = 13;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "frame/checks.h"
+#include "frame/float_environment.h"
 #include "frame/rows.h"
 #include "pxl/yuv.h"
 #include "yuv/kernels/kernels.h"
@@ -26,11 +27,28 @@ void forEachRow(std::int32_t height, const std::uint8_t* src, std::int32_t srcSt
     convertRow(rowAt(src, r, srcStride), rowAt(dst, r, dstStride));
 }
 
+// The SIMD kernels' luma arithmetic gives every table entry that does not
+// depend on the runtime, and rounds the half up: the call's table equals it
+// exactly when the runtime rounded the half entry to 146.
+constexpr bool arithmeticIsTheFixedEntries() noexcept {
+  for (int i = 0; i < 256; ++i)
+    if (i != pxl::yuv::kLumaHalfEntry &&
+        pxl::yuv::kernels::lumaByArithmetic(i) != pxl::yuv::studioLuma(i, 0))
+      return false;
+  return pxl::yuv::kernels::lumaByArithmetic(pxl::yuv::kLumaHalfEntry) == 146;
+}
+static_assert(arithmeticIsTheFixedEntries());
+
+bool tableIsTheArithmetic(const pxl::yuv::LumaTable& table) noexcept {
+  return table[pxl::yuv::kLumaHalfEntry] ==
+         pxl::yuv::kernels::lumaByArithmetic(pxl::yuv::kLumaHalfEntry);
+}
+
 // The YUV formats: checks the geometry against the format's pixels per
 // row, builds the luma table, then converts every row with the chosen
 // table's luma kernel `Member`. The SIMD kernels compute the table's
-// entries; where the call's table differs from that arithmetic the scalar
-// kernels look the entries up instead.
+// entries; where the call's table differs from that arithmetic (a runtime
+// rounding the half down) the scalar kernels look the entries up instead.
 Status convertLumaRows(pxl::yuv::kernels::LumaRow KernelTable::*member, std::int32_t width,
                        std::int32_t height, const std::uint8_t* src, std::int32_t srcStride,
                        std::uint8_t* dst, std::int32_t dstStride, std::int32_t pixelsPerRow) {
@@ -38,7 +56,7 @@ Status convertLumaRows(pxl::yuv::kernels::LumaRow KernelTable::*member, std::int
       s != statusOk)
     return s;
   const pxl::yuv::LumaTable table = pxl::yuv::buildLumaTable();
-  const KernelTable& kernels = pxl::yuv::kernels::lumaArithmeticMatches(table)
+  const KernelTable& kernels = tableIsTheArithmetic(table)
                                    ? pxl::yuv::kernels::kernelsForThisCall()
                                    : pxl::yuv::kernels::scalarKernels;
   const pxl::yuv::kernels::LumaRow row = kernels.*member;
@@ -47,8 +65,30 @@ Status convertLumaRows(pxl::yuv::kernels::LumaRow KernelTable::*member, std::int
   return statusOk;
 }
 
+// RGB24: checks, the weights' fixed-point form, then every row with the
+// chosen weighted kernel.
+Status convertWeightedRows(std::int32_t width, std::int32_t height, const std::uint8_t* src,
+                           std::int32_t srcStride, double redWeight, double greenWeight,
+                           double blueWeight, std::uint8_t* dst, std::int32_t dstStride) {
+  if (const Status s =
+          checkGeometry(width, height, srcStride, dstStride, pxl::yuv::threeBytePixels(width));
+      s != statusOk)
+    return s;
+  const pxl::yuv::kernels::GreyWeights weights =
+      pxl::yuv::kernels::makeGreyWeights(redWeight, greenWeight, blueWeight);
+  const pxl::yuv::kernels::WeightedRow row =
+      pxl::yuv::kernels::kernelsForThisCall().rgb24ToGreyscale;
+  forEachRow(height, src, srcStride, dst, dstStride,
+             [&](const std::uint8_t* s, std::uint8_t* d) { row(s, width, d, weights); });
+  return statusOk;
+}
+
 }  // namespace
 
+// The RGB24 export runs in the default floating-point environment
+// (frame/float_environment.h): its weighted sums are computed in doubles.
+// The YUV exports compute no doubles: their table is integers and the one
+// constant 145.5 handed to rt_round, which rounds it as the runtime does.
 extern "C" {
 
 PXL_API uint32_t pxl_convertUYVYToGreyscale(int32_t width, int32_t height,
@@ -77,17 +117,8 @@ PXL_API uint32_t pxl_convertRGB24ToGreyscale(int32_t width, int32_t height,
                                              double redWeight, double greenWeight,
                                              double blueWeight, uint8_t* dst,
                                              int32_t dstStride) {
-  if (const Status s =
-          checkGeometry(width, height, srcStride, dstStride, pxl::yuv::threeBytePixels(width));
-      s != statusOk)
-    return s;
-  const pxl::yuv::kernels::GreyWeights weights =
-      pxl::yuv::kernels::makeGreyWeights(redWeight, greenWeight, blueWeight);
-  const pxl::yuv::kernels::WeightedRow row =
-      pxl::yuv::kernels::kernelsForThisCall().rgb24ToGreyscale;
-  forEachRow(height, src, srcStride, dst, dstStride,
-             [&](const std::uint8_t* s, std::uint8_t* d) { row(s, width, d, weights); });
-  return statusOk;
+  return pxl::frame::inDefaultFloatingPoint(&convertWeightedRows, width, height, src, srcStride,
+                                            redWeight, greenWeight, blueWeight, dst, dstStride);
 }
 
 }  // extern "C"

@@ -16,6 +16,19 @@ PXL_CHECK(errBadPatternTypeValue, errBadPatternType == 0x80000B46u);
 PXL_CHECK(errIntensityWeightSumValue, errIntensityWeightSum == 0x80000B47u);
 PXL_CHECK(errRowNotReachedValue, errRowNotReached == 0x80000B48u);
 PXL_CHECK(errNotAcceleratedValue, errNotAccelerated == 0x80000601u);
+/* Each prefixed name has its short name's value. */
+PXL_CHECK(statusOkPrefixed, PXL_STATUS_OK == statusOk);
+PXL_CHECK(errBadWidthPrefixed, PXL_ERR_BAD_WIDTH == errBadWidth);
+PXL_CHECK(errBadHeightPrefixed, PXL_ERR_BAD_HEIGHT == errBadHeight);
+PXL_CHECK(errBadStridePrefixed, PXL_ERR_BAD_STRIDE == errBadStride);
+PXL_CHECK(errNegativeWeightPrefixed, PXL_ERR_NEGATIVE_WEIGHT == errNegativeWeight);
+PXL_CHECK(errWeightSumPrefixed, PXL_ERR_WEIGHT_SUM == errWeightSum);
+PXL_CHECK(errBadPatternTypePrefixed, PXL_ERR_BAD_PATTERN_TYPE == errBadPatternType);
+PXL_CHECK(errIntensityWeightSumPrefixed, PXL_ERR_INTENSITY_WEIGHT_SUM == errIntensityWeightSum);
+PXL_CHECK(errRowNotReachedPrefixed, PXL_ERR_ROW_NOT_REACHED == errRowNotReached);
+PXL_CHECK(errNotAcceleratedPrefixed, PXL_ERR_NOT_ACCELERATED == errNotAccelerated);
+PXL_CHECK(prefixedWidth, sizeof PXL_ERR_BAD_WIDTH == sizeof(uint32_t));
+PXL_CHECK(prefixedUnsigned, PXL_ERR_BAD_WIDTH > 0);
 /* uint32_t in both languages: as wide as it, and unsigned. */
 PXL_CHECK(statusWidth, sizeof errBadWidth == sizeof(uint32_t));
 PXL_CHECK(statusUnsigned, errBadWidth > 0);

@@ -187,8 +187,8 @@ TEST_P(BandsEqualOneCall, LargeFrameWithDefaultThreads) {
   EXPECT_TRUE(bandsMatchOneCall(f, call, pxl::bands::Parallelism(onAsync, 12, 2)));
   EXPECT_EQ(handed.load(), 12u);
 
-  pxl::bands::ThreadPool pool(5);
-  EXPECT_TRUE(bandsMatchOneCall(f, call, pool.parallelism()));
+  pxl::ThreadPool pool(5);
+  EXPECT_TRUE(bandsMatchOneCall(f, call, pxl::bands::onPool(pool)));
 }
 
 TEST_P(BandsEqualOneCall, ExecutorOrderDoesNotMatter) {

@@ -3,11 +3,15 @@
 // arguments and compare what they write.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pxl/bands.hpp"
+#include "pxl/geometry.h"
 #include "pxl/pxl.h"
 #include "pxl/pxlrt.h"
 
@@ -48,11 +52,12 @@ struct Family {
 
 namespace families {
 
-inline std::int64_t half(std::int32_t w) { return w / 2; }
-inline std::int64_t third(std::int32_t w) { return w / 3; }
-inline std::int64_t twoThirds(std::int32_t w) { return 2 * std::int64_t{w} / 3; }
-inline std::int64_t groupsOfSix(std::int32_t w) { return 4 * std::int64_t{w / 6}; }
-inline std::int64_t same(std::int32_t w) { return w; }
+// The rules of pxl/geometry.h (tested there with fixed cases) by format.
+template <std::int32_t Format>
+std::int64_t pixels(std::int32_t w) { return pxl_rowPixels(Format, w); }
+template <std::int32_t Format>
+std::int64_t planar(std::int32_t w) { return pxl_planarRowPixels(Format, w); }
+inline std::int64_t same(std::int32_t w) { return pixels<PXL_FORMAT_BAYER8>(w); }
 
 inline std::uint16_t* pels16(const Call& c) { return reinterpret_cast<std::uint16_t*>(c.planes[0]); }
 inline std::uint32_t* pels32(const Call& c) { return reinterpret_cast<std::uint32_t*>(c.planes[0]); }
@@ -79,13 +84,15 @@ namespace b = pxl::bands;
 
 inline const std::vector<Family>& all() {
   static const std::vector<Family> table{
-      {"UYVYToGreyscale", Kind::yuv, 1, 1, false, half, half,
+      {"UYVYToGreyscale", Kind::yuv, 1, 1, false, pixels<PXL_FORMAT_UYVY>, pixels<PXL_FORMAT_UYVY>,
        PXLTEST_GREY(pxl_convertUYVYToGreyscale, b::convertUYVYToGreyscale)},
-      {"UYYVYYToGreyscale", Kind::yuv, 1, 1, false, twoThirds, twoThirds,
+      {"UYYVYYToGreyscale", Kind::yuv, 1, 1, false, pixels<PXL_FORMAT_UYYVYY>,
+       pixels<PXL_FORMAT_UYYVYY>,
        PXLTEST_GREY(pxl_convertUYYVYYToGreyscale, b::convertUYYVYYToGreyscale)},
-      {"UYVToGreyscale", Kind::yuv, 1, 1, false, third, third,
+      {"UYVToGreyscale", Kind::yuv, 1, 1, false, pixels<PXL_FORMAT_UYV>, pixels<PXL_FORMAT_UYV>,
        PXLTEST_GREY(pxl_convertUYVToGreyscale, b::convertUYVToGreyscale)},
-      {"RGB24ToGreyscale", Kind::yuv, 1, 1, false, third, third,
+      {"RGB24ToGreyscale", Kind::yuv, 1, 1, false, pixels<PXL_FORMAT_RGB24>,
+       pixels<PXL_FORMAT_RGB24>,
        [](const Call& c) {
          return pxl_convertRGB24ToGreyscale(c.width, c.height, c.src, c.srcStride, c.weights[0],
                                             c.weights[1], c.weights[2], c.planes[0],
@@ -96,13 +103,14 @@ inline const std::vector<Family>& all() {
                                            c.weights[1], c.weights[2], c.planes[0], c.dstStride,
                                            p);
        }},
-      {"UYVYToRGB", Kind::yuv, 3, 1, false, half, half,
+      {"UYVYToRGB", Kind::yuv, 3, 1, false, planar<PXL_FORMAT_UYVY>, pixels<PXL_FORMAT_UYVY>,
        PXLTEST_PLANES(pxl_convertUYVYToRGB, b::convertUYVYToRGB)},
-      {"UYYVYYToRGB", Kind::yuv, 3, 1, false, groupsOfSix, twoThirds,
+      {"UYYVYYToRGB", Kind::yuv, 3, 1, false, planar<PXL_FORMAT_UYYVYY>,
+       pixels<PXL_FORMAT_UYYVYY>,
        PXLTEST_PLANES(pxl_convertUYYVYYToRGB, b::convertUYYVYYToRGB)},
-      {"UYVToRGB", Kind::yuv, 3, 1, false, third, third,
+      {"UYVToRGB", Kind::yuv, 3, 1, false, planar<PXL_FORMAT_UYV>, pixels<PXL_FORMAT_UYV>,
        PXLTEST_PLANES(pxl_convertUYVToRGB, b::convertUYVToRGB)},
-      {"RGB24ToRGB", Kind::yuv, 3, 1, false, third, third,
+      {"RGB24ToRGB", Kind::yuv, 3, 1, false, planar<PXL_FORMAT_RGB24>, pixels<PXL_FORMAT_RGB24>,
        PXLTEST_PLANES(pxl_convertRGB24ToRGB, b::convertRGB24ToRGB)},
       {"Bayer8ToGreyscaleTyped", Kind::bayer, 1, 1, true, same, same,
        [](const Call& c) {
@@ -189,6 +197,14 @@ inline const std::vector<Family>& all() {
 
 #undef PXLTEST_GREY
 #undef PXLTEST_PLANES
+
+// The family of that name; every test names one that exists.
+inline const Family& named(const std::string& name) {
+  for (const Family& f : all())
+    if (name == f.name) return f;
+  ADD_FAILURE() << "no family " << name;
+  return all().front();
+}
 
 }  // namespace families
 

@@ -1,4 +1,4 @@
-// pxl::bands::ThreadPool: every task of a run exactly once, the run ending
+// pxl::ThreadPool: every task of a run exactly once, the run ending
 // only after all of them, runs from several threads at once on one pool,
 // and conversions on a pool equal to the one-call export (also while other
 // threads convert on the same pool).
@@ -22,7 +22,7 @@ namespace {
 
 // Runs `count` tasks on the pool; each adds one to its own slot. All slots
 // hold 1 when run() returns.
-::testing::AssertionResult eachTaskOnce(pxl::bands::ThreadPool& pool, std::size_t count) {
+::testing::AssertionResult eachTaskOnce(pxl::ThreadPool& pool, std::size_t count) {
   std::vector<int> runs(count, 0);  // plain ints: each slot has one writer
   pool.run(count, [&](std::size_t k) { ++runs[k]; });
   for (std::size_t k = 0; k < count; ++k)
@@ -41,13 +41,13 @@ const std::chrono::microseconds kIdleSpins[] = {std::chrono::microseconds(0),
 TEST(ThreadPool, RunsEveryTaskOnceAndWaitsForAll) {
   for (const auto spin : kIdleSpins)
     for (const unsigned threads : {1u, 2u, 5u, 16u}) {
-      pxl::bands::ThreadPool pool(threads, spin);
+      pxl::ThreadPool pool(threads, spin);
       EXPECT_EQ(pool.threads(), threads);
       for (std::size_t count = 0; count <= 40; ++count)
         EXPECT_TRUE(eachTaskOnce(pool, count))
             << "pool of " << threads << ", idle spin " << spin.count() << " us";
     }
-  pxl::bands::ThreadPool defaultPool;
+  pxl::ThreadPool defaultPool;
   EXPECT_GE(defaultPool.threads(), 1u);
   EXPECT_TRUE(eachTaskOnce(defaultPool, 100));
 }
@@ -56,7 +56,7 @@ TEST(ThreadPool, RunsFromSeveralThreadsAtOnce) {
   // Four callers share a pool of three threads; every run of every caller
   // still runs each of its tasks once.
   for (const auto spin : kIdleSpins) {
-    pxl::bands::ThreadPool pool(3, spin);
+    pxl::ThreadPool pool(3, spin);
     std::atomic<int> failures{0};
     std::vector<std::thread> callers;
     for (int c = 0; c < 4; ++c)
@@ -74,19 +74,22 @@ TEST(ThreadPool, EndsPromptlyWhileItsThreadsPoll) {
   // stop is posted like a job.
   const auto start = std::chrono::steady_clock::now();
   {
-    pxl::bands::ThreadPool pool(4, std::chrono::microseconds(30000000));
+    pxl::ThreadPool pool(4, std::chrono::microseconds(30000000));
     EXPECT_TRUE(eachTaskOnce(pool, 8));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(ThreadPool, ParallelismNamesThePoolsThreads) {
-  pxl::bands::ThreadPool pool(6);
-  const pxl::bands::Parallelism p = pool.parallelism();
+  pxl::ThreadPool pool(6);
+  const pxl::bands::Parallelism p = pxl::bands::onPool(pool);
   EXPECT_TRUE(static_cast<bool>(p.executor));
   EXPECT_EQ(p.threads, 6u);
   EXPECT_EQ(p.bands, 0u);
-  EXPECT_EQ(pool.parallelism(9).bands, 9u);
+  EXPECT_EQ(pxl::bands::onPool(pool, 0, 9).bands, 9u);
+  // A bound names its threads, never more than the pool has.
+  EXPECT_EQ(pxl::bands::onPool(pool, 3).threads, 3u);
+  EXPECT_EQ(pxl::bands::onPool(pool, 100).threads, 6u);
 }
 
 class ConversionsOnAPool : public ::testing::TestWithParam<std::size_t> {};
@@ -95,7 +98,7 @@ class ConversionsOnAPool : public ::testing::TestWithParam<std::size_t> {};
 // threads at once, each compared with the one-call export.
 TEST_P(ConversionsOnAPool, EqualTheOneCallWhileOthersConvert) {
   const Family& f = families::all()[GetParam()];
-  pxl::bands::ThreadPool pool(4);
+  pxl::ThreadPool pool(4);
   std::vector<std::string> failures(3);
   std::vector<std::thread> callers;
   for (std::size_t c = 0; c < failures.size(); ++c)
@@ -120,7 +123,7 @@ TEST_P(ConversionsOnAPool, EqualTheOneCallWhileOthersConvert) {
           source.data()[i] = static_cast<std::uint8_t>(randomInt(0, 255));
         call.src = source.data();
         const unsigned bands = static_cast<unsigned>(randomInt(0, 12));
-        const auto result = bandsMatchOneCall(f, call, pool.parallelism(bands));
+        const auto result = bandsMatchOneCall(f, call, pxl::bands::onPool(pool, 0, bands));
         if (!result)
           failures[c] = std::string(result.message()) + " (width " +
                         std::to_string(call.width) + ", height " +

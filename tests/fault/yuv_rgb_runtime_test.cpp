@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "yuv/colour_matrix.h"
 #include "yuv_rgb_planes.h"
 #include "fault_fixture.h"
 #include "random_bytes.h"
@@ -32,6 +33,12 @@ class PlanarRuntime : public pxltest::FaultRuntimeTest,
   Planes freshPlanes() const { return Planes(kHeight, kDstStride, pixels()); }
   uint32_t run(Planes& planes) {
     return planes.run(GetParam().convert, kWidth, kHeight, src_.data(), kSrcStride, kDstStride);
+  }
+
+  // A call on fresh planes with the given srcStride.
+  uint32_t freshPlanesRun(int32_t srcStride) {
+    Planes planes = freshPlanes();
+    return planes.run(GetParam().convert, kWidth, kHeight, src_.data(), srcStride, kDstStride);
   }
 
   std::vector<uint8_t> src_;
@@ -116,22 +123,38 @@ TEST_P(PlanarRuntime, ArgumentErrorsExitThroughTheEmptyCleanupList) {
   }
 }
 
-// Nothing is cached: every call of a YUV export rounds its coefficients
-// again through the runtime; a failing check rounds and creates nothing.
-TEST_P(PlanarRuntime, CoefficientsAreRoundedOnEveryCall) {
-  Planes planes = freshPlanes();
-  ASSERT_EQ(run(planes), statusOk);
-  const int perCall = faultrt::calls(Op::Round);
-  ASSERT_EQ(run(planes), statusOk);
-  EXPECT_EQ(faultrt::calls(Op::Round), 2 * perCall);
-  if (GetParam().source == Source::RGB24) EXPECT_EQ(perCall, 0);
-  else EXPECT_GT(perCall, 0);
+// The coefficients are the documented rule, rt_round(factor * scale),
+// with the linked runtime however it rounds halves: no product is a half,
+// so every runtime gives the same integers and the same planes. A failing
+// check creates nothing.
+TEST_P(PlanarRuntime, CoefficientsAreTheRuleForEveryRoundingOfHalves) {
+  Planes reference = freshPlanes();
+  ASSERT_EQ(run(reference), statusOk);
+  for (const faultrt::Halves halves : {faultrt::Halves::AwayFromZero, faultrt::Halves::Up,
+                                       faultrt::Halves::Down, faultrt::Halves::ToEven}) {
+    SCOPED_TRACE(::testing::Message() << "halves mode " << int(halves));
+    faultrt::setRoundHalves(halves);
+    const pxl::yuv::ColourMatrix m = pxl::yuv::buildColourMatrix();
+    EXPECT_EQ(m.luma, rt_round(1.164 * 8192));
+    const struct {
+      const pxl::yuv::ChromaCoefficients& c;
+      double scale;
+    } scales[] = {{m.single, 8192}, {m.pair, 4096}, {m.quad, 2048}};
+    for (const auto& s : scales) {
+      EXPECT_EQ(s.c.redFromV, rt_round(1.596 * s.scale)) << s.scale;
+      EXPECT_EQ(s.c.greenFromU, rt_round(-0.391 * s.scale)) << s.scale;
+      EXPECT_EQ(s.c.greenFromV, rt_round(-0.813 * s.scale)) << s.scale;
+      EXPECT_EQ(s.c.blueFromU, rt_round(2.018 * s.scale)) << s.scale;
+    }
+    Planes planes = freshPlanes();
+    ASSERT_EQ(run(planes), statusOk);
+    for (int p = 0; p < 3; ++p)
+      for (int32_t r = 0; r < kHeight; ++r)
+        EXPECT_EQ(planes.plane(p).rowBytes(r), reference.plane(p).rowBytes(r)) << p << r;
+  }
 
   faultrt::reset();
-  EXPECT_EQ(planes.run(GetParam().convert, kWidth, kHeight, src_.data(), kWidth - 1,
-                       kDstStride),
-            errBadStride);
-  EXPECT_EQ(faultrt::calls(Op::Round), 0);
+  EXPECT_EQ(freshPlanesRun(kWidth - 1), errBadStride);
   EXPECT_EQ(faultrt::calls(Op::ByteVectorCreate), 0);
 }
 

@@ -60,7 +60,8 @@ void fuzzPacked(Input& in) {
   const std::vector<std::uint8_t> rounded = model(pxltest::VerticalMean::Rounded);
   const std::vector<std::uint8_t> truncated = model(pxltest::VerticalMean::Truncated);
   // The geometry the accelerated paths take.
-  const bool acceleratedGeometry = height >= 4 && width % 8 == 0 && width >= 16;
+  const bool acceleratedGeometry =
+      pxl_bayerAcceleratedGeometry(PXL_BAYER_PACKED, width, height) != 0;
 
   const auto run = [&] { return call(src.data(), dst.data(0)); };
   runVariants(dst, run, [&](const Variant& v, const std::vector<std::uint8_t>& written) {

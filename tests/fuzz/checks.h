@@ -5,22 +5,20 @@
 #include <cmath>
 #include <cstdint>
 
+#include "pxl/geometry.h"
 #include "pxl/status.h"
 
 namespace pxlfuzz {
 
-// width, height, source stride, destination-row minimum, in this order.
+// width, height, source stride, destination-row minimum, in this order:
+// pxl/geometry.h's checks, which have fixed cases of their own.
 inline std::uint32_t geometryStatus(std::int32_t width, std::int32_t height,
                                     std::int32_t srcStride, std::int32_t dstStride,
                                     std::int64_t dstMinimum) {
-  if (width < 1) return errBadWidth;
-  if (height < 1) return errBadHeight;
-  if (srcStride < width) return errBadStride;
-  if (dstStride < dstMinimum) return errBadStride;
-  return statusOk;
+  return pxl_checkGeometry(width, height, srcStride, dstStride, dstMinimum);
 }
 
-inline bool validPatternType(std::int32_t t) { return t >= 0 && t <= 3; }
+inline bool validPatternType(std::int32_t t) { return pxl_checkPatternType(t) == statusOk; }
 
 // The Bayer greyscale weights: signs (NaN fails), then the sum within 1e-6.
 inline std::uint32_t greyWeightStatus(double r, double g, double b) {

@@ -6,22 +6,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "pxl/geometry.h"
+
 namespace pxlfuzz::yuv {
 
-enum class Format { UYVY, UYYVYY, UYV, RGB24 };
+enum class Format {
+  UYVY = PXL_FORMAT_UYVY,
+  UYYVYY = PXL_FORMAT_UYYVYY,
+  UYV = PXL_FORMAT_UYV,
+  RGB24 = PXL_FORMAT_RGB24
+};
 
-// Greyscale pixels per row, which is also the destination-stride minimum.
+// Greyscale pixels per row, which is also the destination-stride minimum
+// (pxl/geometry.h's rule, tested with fixed cases of its own).
 inline std::int64_t greyPixels(Format f, std::int32_t width) {
-  switch (f) {
-    case Format::UYVY: return width / 2;
-    case Format::UYYVYY: return 2 * std::int64_t{width} / 3;
-    default: return width / 3;
-  }
+  return pxl_rowPixels(static_cast<std::int32_t>(f), width);
 }
 
-// Planar pixels written per row, and the destination-stride minimum.
+// Planar pixels written per row.
 inline std::int64_t planarPixels(Format f, std::int32_t width) {
-  return f == Format::UYYVYY ? 4 * (width / 6) : greyPixels(f, width);
+  return pxl_planarRowPixels(static_cast<std::int32_t>(f), width);
 }
 
 // The studio-range luma table.

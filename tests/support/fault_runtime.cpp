@@ -4,6 +4,7 @@
 #include "fault_runtime.h"
 
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "core.h"
@@ -19,6 +20,7 @@ struct State {
   std::vector<std::int64_t> createdSizes;
   std::uint32_t cpuMask = ~0u;
   std::vector<std::vector<SeenEntry>> cleanupRuns;
+  Halves halves = Halves::AwayFromZero;
 };
 
 State& state() {
@@ -51,6 +53,7 @@ int calls(Op op) { return state().calls[static_cast<int>(op)]; }
 int liveVectors() { return state().liveVectors; }
 const std::vector<std::int64_t>& createdSizes() { return state().createdSizes; }
 void setCpuFlagMask(std::uint32_t mask) { state().cpuMask = mask; }
+void setRoundHalves(Halves halves) { state().halves = halves; }
 std::uint32_t reportedCpuFlags() {
   // What the real runtime reports (so PXLRT_CPU_MASK narrows it too),
   // narrowed further by the test's mask.
@@ -78,6 +81,15 @@ double rt_min(double a, double b) {
 }
 int32_t rt_round(double x) {
   faultrt::count(Op::Round);
+  const double below = std::floor(x);
+  if (x - below != 0.5) return pxlrt::core::round(x);  // not an exact half
+  switch (faultrt::state().halves) {
+    case faultrt::Halves::AwayFromZero: break;
+    case faultrt::Halves::Up: return pxlrt::core::round(below + 1.0);
+    case faultrt::Halves::Down: return pxlrt::core::round(below);
+    case faultrt::Halves::ToEven:
+      return pxlrt::core::round(std::fmod(below, 2.0) == 0.0 ? below : below + 1.0);
+  }
   return pxlrt::core::round(x);
 }
 int32_t rt_floor(double x) {

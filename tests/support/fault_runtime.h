@@ -46,6 +46,13 @@ void setCpuFlagMask(std::uint32_t mask);
 // The flags the query reports now.
 std::uint32_t reportedCpuFlags();
 
+// How rt_round rounds exact halves (every other value goes to the nearest
+// integer): away from zero as the real runtime does (the default after a
+// reset), up, down, or to even. A library that honours the runtime's
+// choice gives each mode's own results.
+enum class Halves { AwayFromZero, Up, Down, ToEven };
+void setRoundHalves(Halves halves);
+
 // What each rt_runCleanups call saw: the entries it was given, as
 // (ordinal, kind, destroy is rt_byteVectorDestroy).
 struct SeenEntry {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "png_file.h"
-#include "scene.h"
+#include "pictures.h"
 #include "tool_process.h"
 
 namespace tooltest {

@@ -85,7 +85,7 @@ const std::vector<ErrorCase>& errorCases() {
        2},
       {"MalformedWeights",
        scene({"--format", "rgb24", "--to", "grey", "--weights", "1,2", "--out", "o.png"}),
-       "--weights needs three numbers R,G,B, not '1,2'", 2},
+       "--weights needs three finite numbers R,G,B, not '1,2'", 2},
       {"WeightsDoNotApply",
        scene({"--format", "uyvy", "--to", "grey", "--weights", "1,0,0", "--out", "o.png"}),
        "--weights does not apply to uyvy to grey", 2},
@@ -136,7 +136,7 @@ const std::vector<ErrorCase>& errorCases() {
        "cannot open input 'absent.raw': No such file or directory", 1},
       {"ShortInput",
        scene({"--format", "bayer", "--pattern", "gbrg", "--in", "short.raw", "--out", "o.png"}),
-       "input 'short.raw' ends after 100 bytes, but a 16x8 bayer gbrg, stride 16 frame needs 128 "
+       "input 'short.raw' holds 100 bytes, but a 16x8 bayer gbrg, stride 16 frame needs 128 "
        "bytes",
        1},
       {"OutputDirectoryMissing", scene({"--format", "uyv", "--out", "absent/o.png"}),

@@ -67,32 +67,77 @@ TEST(ToolInput, StandardInputGivesOneFrameToEachRun) {
   EXPECT_FALSE(std::filesystem::exists(dir / "3.raw"));
 }
 
-TEST(ToolInput, BytesAfterTheFrameAreIgnored) {
+// A stream holds frames one after another: the bytes after the frame are
+// left for the next reader. (A regular file named by --in must hold one
+// frame exactly: refusals_test.cpp.)
+TEST(ToolInput, BytesAfterTheFrameAreLeftInTheStream) {
   const TempDir dir;
   const RawFrame frame = randomFrame("bayer", 10, 5, 0, 2);
   std::vector<unsigned char> longer = frame.bytes;
   longer.resize(longer.size() + 7, 0xEE);
   writeFile(dir / "in.raw", longer);
-  ASSERT_EQ(runTool(bayerFrame(frame, "in.raw") + std::vector<std::string>{"--out", "out.raw"},
-                    dir.path())
+  const FileDescriptor input(dir / "in.raw");
+  ASSERT_EQ(runTool(bayerFrame(frame, "-") + std::vector<std::string>{"--out", "out.raw"},
+                    dir.path(), input.get())
                 .exitStatus,
             0);
   EXPECT_EQ(readFile(dir / "out.raw"), libraryOutput(frame, "rgb"));
+  unsigned char rest[8];
+  EXPECT_EQ(::read(input.get(), rest, sizeof rest), 7);
+  EXPECT_EQ(rest[0], 0xEE);
 }
 
-TEST(ToolTime, PrintsMedianAndThroughputAndWritesOnlyWhatIsAsked) {
+// The --time line names the export, what ran it and the frame.
+struct TimeCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* ran;  // a regular expression
+};
+
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolTime : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(ToolTime, PrintsWhatRanMedianAndThroughputAndWritesOnlyWhatIsAsked) {
+  const TimeCase& c = GetParam();
   const TempDir dir;
-  const ToolRun timed = runTool({"--format", "bayer", "--pattern", "rggb", "--width", "64",
-                                 "--height", "32", "--to", "rgb32", "--time"},
-                                dir.path());
+  const ToolRun timed =
+      runTool(std::vector<std::string>{"--format", "bayer", "--pattern", "rggb", "--width", "64",
+                                       "--height", "32", "--time"} +
+                  c.options,
+              dir.path());
   ASSERT_EQ(timed.exitStatus, 0) << timed.err;
   EXPECT_EQ(timed.err, "");
   EXPECT_TRUE(std::regex_match(
-      timed.out, std::regex("pxl_convertBayer8ToPacked32Typed \\(64x32 bayer rggb, stride 64\\): "
-                            "median [0-9.]+ ms of [0-9]+ runs, [0-9.]+ MP/s\n")))
+      timed.out,
+      std::regex(std::string(c.ran) + " \\(64x32 bayer rggb, stride 64\\): "
+                                      "median [0-9.]+ ms of [0-9]+ runs, [0-9.]+ MP/s\n")))
       << timed.out;
   EXPECT_TRUE(dir.entries().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWayOfRunning, ToolTime,
+    testing::Values(
+        TimeCase{"OneCall", {"--to", "rgb32"}, "pxl_convertBayer8ToPacked32Typed, one call"},
+        TimeCase{"OneThreadIsOneCall",
+                 {"--to", "grey", "--threads", "1"},
+                 "pxl_convertBayer8ToGreyscaleTyped, one call"},
+        TimeCase{"Bands",
+                 {"--to", "rgb", "--threads", "3"},
+                 "pxl_convertBayer8ToRGBTyped, the band layer on 3 threads"},
+        TimeCase{"EveryProcessor",
+                 {"--to", "rgb", "--threads", "0"},
+                 "pxl_convertBayer8ToRGBTyped, the band layer on [1-9][0-9]* threads"},
+        TimeCase{"Chunks",
+                 {"--to", "rgbi", "--chunk-rows", "5"},
+                 "pxl_convertBayer8ToWhiteBalancedRGBITypedChunk, chunks of 5 rows"},
+        TimeCase{"Arriving",
+                 {"--to", "rgbi", "--arriving", "7"},
+                 "pxl_initWhiteBalancedTypedBayer8ToRGBIPartialPRocessing \\+ "
+                 "pxl_updateWhiteBalancedBayer8ToRGBIPartialPRocessing, partial processing, 7 "
+                 "rows at a time"}),
+    [](const testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });
 
 TEST(ToolHelp, DescribesTheOptions) {
   const TempDir dir;

@@ -1,7 +1,7 @@
 // The built-in scene as the tool packs it (--save-input): rgb24 is the
 // scene itself, padded rows keep zeros, and a Bayer mosaic keeps at each
 // site the colour its pattern names there.
-#include "scene.h"
+#include "pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -23,6 +23,7 @@
 #include "canary.h"
 #include "guarded_buffer.h"
 #include "hook_recorder.h"
+#include "pxl/geometry.h"
 #include "pxl/pxlrt.h"
 #include "random_bytes.h"
 
@@ -324,6 +325,44 @@ TEST(BayerAcceleratedDeclines, UnsuitableGeometryDeclinesAndTheExportRunsPortabl
     EXPECT_EQ(dispatched.status, statusOk);
     EXPECT_EQ(dispatched.pels, portable.pels);
   }
+}
+
+// The geometries the accelerated paths take are exactly those the public
+// rule names (pxl_bayerAcceleratedGeometry), for every width and height
+// around its classes; where the processor has no packed-integer feature
+// every call declines.
+TEST(BayerAcceleratedDeclines, TakenGeometriesAreThePublicRules) {
+  const bool accelerates = processorAccelerates();
+  const PhasePair phase = pxl::bayer::phasePairOf(2);
+  for (std::int32_t width = 1; width <= 41; ++width)
+    for (std::int32_t height = 1; height <= 6; ++height) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+      const GuardedImage mosaic = randomMosaic(width, height);
+      const auto expected = [&](std::int32_t output) {
+        return accelerates && pxl_bayerAcceleratedGeometry(output, width, height) != 0
+                   ? statusOk
+                   : errNotAccelerated;
+      };
+      std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height * 3);
+      std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(out.data());
+      const std::int64_t plane = std::int64_t{width} * height;
+      EXPECT_EQ(pxl::bayer::bayerToGreyscaleAccelerated(width, height, mosaic.data(),
+                                                        mosaic.stride(), &phase, 0.299, 0.587,
+                                                        0.114, bytes, width),
+                expected(PXL_BAYER_GREYSCALE));
+      EXPECT_EQ(pxl::bayer::bayerToRGBAccelerated(width, height, mosaic.data(), mosaic.stride(),
+                                                  &phase, bytes, bytes + plane,
+                                                  bytes + 2 * plane, width),
+                expected(PXL_BAYER_PLANAR));
+      EXPECT_EQ(pxl::bayer::bayerToPacked16Accelerated(
+                    width, height, mosaic.data(), mosaic.stride(), &phase,
+                    reinterpret_cast<std::uint16_t*>(out.data()), width),
+                expected(PXL_BAYER_PACKED));
+      EXPECT_EQ(pxl::bayer::bayerToPacked32Accelerated(width, height, mosaic.data(),
+                                                       mosaic.stride(), &phase, out.data(),
+                                                       width),
+                expected(PXL_BAYER_PACKED));
+    }
 }
 
 // Three rows decline for the colour paths, so the export's packed pels

@@ -62,6 +62,38 @@ TEST(LumaTable, FixedEntries) {
   for (int i = 0; i < 256; ++i) EXPECT_EQ(t[i], modelLuma(i)) << i;
 }
 
+// Rounding functions that differ only at exact halves, as a runtime's
+// rt_round may: up, down, to even, away from zero.
+int32_t halvesUp(double x) { return static_cast<int32_t>(std::floor(x + 0.5)); }
+int32_t halvesDown(double x) { return static_cast<int32_t>(std::ceil(x - 0.5)); }
+int32_t halvesToEven(double x) { return static_cast<int32_t>(std::nearbyint(x)); }
+int32_t halvesAway(double x) { return static_cast<int32_t>(std::round(x)); }
+
+// The table built with an injected rounding equals the documented rule
+// computed in doubles with that same rounding for every entry.
+TEST(LumaTable, IsTheRuleForEveryRoundingOfHalves) {
+  const struct {
+    const char* name;
+    int32_t (*round)(double);
+    uint8_t entry141;
+  } cases[] = {{"up", halvesUp, 146},
+               {"down", halvesDown, 145},
+               {"to even", halvesToEven, 146},
+               {"away from zero", halvesAway, 146}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pxl::yuv::LumaTable t = pxl::yuv::buildLumaTable(c.round);
+    EXPECT_EQ(t[141], c.entry141);
+    for (int i = 0; i < 256; ++i) {
+      const double scaled = static_cast<double>(c.round((i - 16) * 1.164));
+      EXPECT_EQ(t[i], static_cast<uint8_t>(std::max(0.0, std::min(255.0, scaled)))) << i;
+    }
+  }
+  // Whatever the runtime answers for the half, the limits bring it to a byte.
+  EXPECT_EQ(pxl::yuv::buildLumaTable([](double) { return int32_t{1000}; })[141], 255);
+  EXPECT_EQ(pxl::yuv::buildLumaTable([](double) { return int32_t{-7}; })[141], 0);
+}
+
 TEST(YuvGreyscale, EveryLumaValueThroughUYV) {
   std::vector<uint8_t> row(3 * 256);
   for (int i = 0; i < 256; ++i) {

@@ -6,14 +6,10 @@
 #include <system_error>
 #include <utility>
 
-#include "convert.h"
 #include "error.h"
+#include "formats.h"
 #include "output_files.h"
-#include "packing.h"
-#include "png_output.h"
-#include "run.h"
-#include "scene.h"
-#include "write_outputs.h"
+#include "pictures.h"
 
 namespace pxlconvert {
 namespace {

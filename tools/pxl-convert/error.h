@@ -3,6 +3,7 @@
 // "pxl-convert: <message>" on standard error.
 #pragma once
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,8 @@ class ToolError : public std::runtime_error {
 inline ToolError usageError(const std::string& message) { return ToolError(message, kExitUsage); }
 
 // "<what>: <strerror(errno)>" for a failed system call.
-std::string withSystemError(const std::string& what, int errorNumber);
+inline std::string withSystemError(const std::string& what, int errorNumber) {
+  return what + ": " + std::strerror(errorNumber);
+}
 
 }  // namespace pxlconvert

@@ -1,14 +1,18 @@
 #include "options.h"
 
+#include <dlfcn.h>
+
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <set>
 #include <limits>
+#include <set>
 #include <string_view>
 #include <vector>
 
 #include "error.h"
+#include "pxl/pxl.h"
 
 namespace pxlconvert {
 namespace {
@@ -31,11 +35,20 @@ std::array<double, 3> parseTriple(std::string_view option, const std::string& te
     char* end = nullptr;
     values[i] = std::strtod(p, &end);
     const char expected = i + 1 < values.size() ? ',' : '\0';
-    if (end == p || *end != expected)
-      throw usageError(std::string(option) + " needs three numbers R,G,B, not '" + text + "'");
+    // Weights and gains are finite by their meaning; strtod would also take
+    // "nan" and "inf".
+    if (end == p || *end != expected || !std::isfinite(values[i]))
+      throw usageError(std::string(option) + " needs three finite numbers R,G,B, not '" + text +
+                       "'");
     p = end + 1;
   }
   return values;
+}
+
+// A file name: never empty (an empty name opens nothing).
+std::string parseFileName(std::string_view option, const std::string& text) {
+  if (text.empty()) throw usageError(std::string(option) + " needs a file name, not ''");
+  return text;
 }
 
 template <typename T>
@@ -58,10 +71,14 @@ const std::vector<OptionRule>& optionRules() {
   static const std::vector<OptionRule> rules{
       {"--help", false, [](Options& o, const std::string&) { o.help = true; }},
       {"--version", false, [](Options& o, const std::string&) { o.version = true; }},
-      {"--in", true, [](Options& o, const std::string& v) { o.in = v; }},
-      {"--out", true, [](Options& o, const std::string& v) { o.out = v; }},
-      {"--save-input", true, [](Options& o, const std::string& v) { o.saveInput = v; }},
-      {"--demo", true, [](Options& o, const std::string& v) { o.demoDir = v; }},
+      {"--in", true,
+       [](Options& o, const std::string& v) { o.in = parseFileName("--in", v); }},
+      {"--out", true,
+       [](Options& o, const std::string& v) { o.out = parseFileName("--out", v); }},
+      {"--save-input", true,
+       [](Options& o, const std::string& v) { o.saveInput = parseFileName("--save-input", v); }},
+      {"--demo", true,
+       [](Options& o, const std::string& v) { o.demoDir = parseFileName("--demo", v); }},
       {"--format", true,
        [](Options& o, const std::string& v) {
          o.format = parseName("--format", v, formatNamed(v), formatNameList());
@@ -95,6 +112,23 @@ const std::vector<OptionRule>& optionRules() {
       {"--portable", false, [](Options& o, const std::string&) { o.portable = true; }},
   };
   return rules;
+}
+
+// The file the pxl exports were loaded from, with its links followed (so
+// its name carries the full version, libpxl.so.1.0.0); empty when they
+// are part of the program (a static build) or the system cannot say.
+std::string loadedLibraryFile() {
+  Dl_info info{};
+  const auto exportAddress = reinterpret_cast<void*>(&pxl_convertUYVYToGreyscale);
+  if (::dladdr(exportAddress, &info) == 0 || info.dli_fname == nullptr) return {};
+  char* resolved = ::realpath(info.dli_fname, nullptr);
+  if (resolved == nullptr) return {};
+  std::string file = resolved;
+  std::free(resolved);
+  char* self = ::realpath("/proc/self/exe", nullptr);
+  const bool inProgram = self != nullptr && file == self;
+  std::free(self);
+  return inProgram ? std::string() : file;
 }
 
 }  // namespace
@@ -134,68 +168,36 @@ Options parseArguments(int argc, const char* const* argv) {
 }
 
 const char* helpText() {
-  return R"(Usage: pxl-convert --format FORMAT [--in FILE] [options] --out FILE
-       pxl-convert --demo DIR [--width N --height N] [options]
+  return
+#include "help_text.inc"
+      ;
+}
 
-Converts a raw camera frame with the pxl library and writes the result as a
-PNG file (or, with --raw, as the library's output bytes). Without --in it
-converts a built-in scene (colour bars, a grey ramp and a zone plate), so
-every conversion can be tried with no file at hand.
+std::string versionText() {
+  std::string text = "pxl-convert " PXL_CONVERT_VERSION "\npxl " PXL_VERSION_STRING;
+  const std::string library = loadedLibraryFile();
+  text += library.empty() ? " (linked in)" : " (" + library + ")";
+  return text + "\n";
+}
 
-Input
-  --in FILE         raw frame to read; '-' reads standard input (exactly one
-                    frame is read, so frames can follow each other in a pipe)
-  --format FORMAT   uyvy (U Y0 V Y1), uyyvyy (U Y0 Y1 V Y2 Y3), uyv (U Y V),
-                    rgb24 (R G B) or bayer (8-bit mosaic)
-  --width N         pixels per row; a multiple of 2 for uyvy, of 4 for uyyvyy
-                    (default 1280 for the scene; required with --in)
-  --height N        rows (default 720 for the scene; required with --in)
-  --stride N        bytes from one row to the next (default: the row length)
-  --pattern P       bayer layout of the first two rows: grbg, rggb, bggr, gbrg
 
-Output
-  --to OUTPUT       grey, rgb, rgb565, rgb32 or rgbi (default rgb); uyvy,
-                    uyyvyy, uyv and rgb24 offer grey and rgb, bayer all five
-  --out FILE        file to write, '-' for standard output; for rgbi a second
-                    PNG, FILE's name with -intensity before .png, holds the
-                    intensity plane
-  --raw             write the output bytes as the library wrote them, rows
-                    without padding: grey W*H bytes; rgb and rgbi the planes
-                    R, G, B (and I) one after another; rgb565 W*H 16-bit
-                    little-endian pels; rgb32 W*H pels of bytes B G R 0
-  --save-input FILE also write the raw frame that was converted (for the
-                    scene: the scene packed into FORMAT)
-
-Conversion
-  --weights R,G,B   greyscale weights (rgb24 and bayer grey) or intensity
-                    weights (rgbi); default 0.299,0.587,0.114
-  --gains R,G,B     white-balance gains (rgbi); default 1,1,1
-  --chunk-rows N    rgbi by chunks of N rows (N >= 2), each chunk given its
-                    neighbour rows
-  --arriving N      rgbi through partial processing, updated each time N
-                    more rows of the frame have arrived (N >= 1)
-  --threads N       convert the frame on N threads by horizontal bands, with
-                    the same output; 0 is one per processor thread (default
-                    1: one call of the export); not with --chunk-rows or
-                    --arriving
-  --portable        veto the accelerated paths for this run
-  --time            print the median time of several runs of the conversion
-                    and its throughput in megapixels per second
-
-Other
-  --demo DIR        convert the scene through every export into DIR: one PNG
-                    per output and index.html saying what each shows
-  -h, --help        show this text
-  --version         show the versions of pxl-convert and of the pxl library
-
-Exit status: 0 done, 1 the conversion, input or output failed, 2 the command
-line is wrong. Errors are one line on standard error; no output file is left
-behind by a failed run. An option may be given once.
-
-Output files: an existing regular file is replaced only once the output is
-complete; a symbolic link is followed and the file it names replaced; a
-device or FIFO is written into, never replaced.
-)";
+Settings settingsFrom(const Options& o) {
+  Settings settings;
+  if (o.weights) settings.weights = *o.weights;
+  if (o.gains) settings.gains = *o.gains;
+  if (o.chunkRows && *o.chunkRows < 2)
+    throw usageError("--chunk-rows must be at least 2, not " + std::to_string(*o.chunkRows));
+  if (o.arrivingRows && *o.arrivingRows < 1)
+    throw usageError("--arriving must be at least 1, not " + std::to_string(*o.arrivingRows));
+  settings.chunkRows = o.chunkRows.value_or(0);
+  settings.arrivingRows = o.arrivingRows.value_or(0);
+  if (o.threads && *o.threads < 0)
+    throw usageError("--threads must be at least 0, not " + std::to_string(*o.threads));
+  if (o.threads && (o.chunkRows || o.arrivingRows))
+    throw usageError(std::string("--threads does not apply to ") +
+                     (o.chunkRows ? "--chunk-rows" : "--arriving"));
+  settings.threads = static_cast<unsigned>(o.threads.value_or(1));
+  return settings;
 }
 
 }  // namespace pxlconvert

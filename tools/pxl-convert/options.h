@@ -1,5 +1,5 @@
 // The command line of pxl-convert, parsed but not yet checked for how the
-// options combine (convert.cpp and demo.cpp do that).
+// options combine (main.cpp and demo.cpp do that).
 #pragma once
 
 #include <array>
@@ -43,5 +43,11 @@ const char* helpText();
 
 // "pxl-convert 1.0.0" and the pxl library's version, one a line.
 std::string versionText();
+
+// The conversion settings of the command line (weights, gains, chunk and
+// arriving rows, threads), defaults where an option is absent. Throws a
+// usage error for counts below their minimum and --threads with a mode
+// that runs on one thread.
+Settings settingsFrom(const Options& options);
 
 }  // namespace pxlconvert

@@ -1,15 +1,19 @@
 #include "output_files.h"
 
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "error.h"
+#include "pictures.h"
 
 namespace pxlconvert {
 namespace {
@@ -70,7 +74,48 @@ bool copyStream(std::FILE* from, int fd) {
   return true;
 }
 
+// What makes two names one file: device and inode for an existing regular
+// file or FIFO, the normal absolute path (links followed) for a file not
+// yet there; nothing for a device, a terminal or a name that cannot be
+// resolved.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;  // empty when known by device and inode
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const NamedFile& file) {
+  struct stat info;
+  const bool exists = file.name == kStandardOutput
+                          ? ::fstat(file.input ? STDIN_FILENO : STDOUT_FILENO, &info) == 0
+                          : ::stat(file.name.c_str(), &info) == 0;
+  if (exists) {
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino, {}};
+  }
+  if (file.name == kStandardOutput) return std::nullopt;
+  try {
+    std::error_code error;
+    const std::filesystem::path path =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(followLinks(file.name)), error);
+    if (error) return std::nullopt;
+    return FileIdentity{0, 0, path.string()};
+  } catch (const ToolError&) {
+    return std::nullopt;  // a link loop: creating the output reports it
+  }
+}
+
 }  // namespace
+
+void refuseSharedFiles(const std::vector<NamedFile>& files) {
+  std::vector<std::optional<FileIdentity>> identities;
+  for (const NamedFile& file : files) identities.push_back(identityOf(file));
+  for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (identities[i] && identities[i] == identities[j])
+        throw usageError(files[j].label + " and " + files[i].label + " name the same file");
+}
 
 OutputFiles::~OutputFiles() {
   for (Pending& p : pending_) {
@@ -161,6 +206,39 @@ void OutputFiles::commit() {
   for (Pending& p : pending_)
     if (p.stream != nullptr) std::fclose(p.stream);
   pending_.clear();
+}
+
+void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* pixels,
+              std::int32_t width, std::int32_t height, int channels) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+  // Pictures to look at, written often: speed matters more than size.
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  const png_int_32 rowStride = width * channels;
+  if (png_image_write_to_stdio(&image, stream, 0, pixels, rowStride, nullptr) == 0)
+    throw ToolError("cannot write PNG '" + target + "': " + image.message);
+}
+
+std::vector<WrittenPicture> writePngs(OutputFiles& files, const std::string& target, Output output,
+                                      const Buffer& out, const FrameGeometry& geometry) {
+  std::vector<WrittenPicture> written;
+  for (const Picture& picture : picturesOf(output, out, geometry.width, geometry.height)) {
+    const std::string file = fileNameWithSuffix(target, picture.suffix);
+    writePng(files.create(file), file, picture.pixels.data(), geometry.width, geometry.height,
+             picture.channels);
+    written.push_back({file, picture.content});
+  }
+  return written;
+}
+
+void writeRaw(OutputFiles& files, const std::string& target, const std::uint8_t* bytes,
+              std::size_t size) {
+  if (std::fwrite(bytes, 1, size, files.create(target)) != size)
+    throw ToolError(withSystemError("cannot write '" + target + "'", errno));
 }
 
 }  // namespace pxlconvert

@@ -1,15 +1,15 @@
-// The rule the Bayer bands rest on, checked exhaustively against the
-// one-call export: a call on rows a .. b - 1 of a frame of H rows (given the
-// pattern type of row a) writes, in its local row i, exactly the frame's row
-// a + i when
+// The rule the Bayer bands' chunks rest on, checked exhaustively against
+// the one-call export: a call on rows a .. b - 1 of a frame of H rows (given
+// the pattern type of row a, pxl_patternTypeOfRow) writes, in its local row
+// i, exactly the frame's row a + i when
 //   (i > 0 or a == 0) and (i < b - a - 1 or b == H)
 // (so every inner row of a call, and a border row only where the call's
 // border is the frame's), provided the call takes the frame's path or the
 // row is the frame's first or last: the packed exports round the vertical
 // mean of inner rows differently on their two paths, and the accelerated
-// one takes only calls of at least four rows.
+// one takes only the geometries of pxl_bayerAcceleratedGeometry.
 //
-// Every window of every frame height up to 12 is tried, for every pattern
+// Every row range of every frame height up to 12 is tried, for every pattern
 // type, widths on and off the accelerated class, hook unset and vetoing.
 // The rule is also shown to be tight: every row it leaves out differs from
 // the frame's row for some of the inputs.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "families.h"
+#include "pxl/geometry.h"
 #include "random_bytes.h"
 
 namespace pxltest {
@@ -35,10 +36,10 @@ bool packedAccelerates(std::int32_t width, std::int32_t rows, bool vetoed) {
   rt_CpuFeatures features{};
   const bool flag =
       rt_queryCpuFeatures(&features) == 0 && (features.flags & RT_CPU_PACKED_INTEGER) != 0;
-  return flag && !vetoed && rows >= 4 && width % 8 == 0 && width >= 16;
+  return flag && !vetoed && pxl_bayerAcceleratedGeometry(PXL_BAYER_PACKED, width, rows) != 0;
 }
 
-// The frame's rows and a window's rows, read back rows packed.
+// The frame's rows and a call's rows, read back rows packed.
 std::vector<std::uint8_t> convertRows(const Family& f, std::int32_t width, std::int32_t rows,
                                       const std::uint8_t* src, std::int32_t srcStride,
                                       std::int32_t patternType) {
@@ -60,17 +61,17 @@ std::vector<std::uint8_t> convertRows(const Family& f, std::int32_t width, std::
 }
 
 bool sameRow(const std::vector<std::uint8_t>& frame, std::int32_t frameRows, std::int32_t r,
-             const std::vector<std::uint8_t>& window, std::int32_t windowRows, std::int32_t i,
+             const std::vector<std::uint8_t>& part, std::int32_t partRows, std::int32_t i,
              std::int64_t rowBytes, int planes) {
   for (int p = 0; p < planes; ++p)
     for (std::int64_t x = 0; x < rowBytes; ++x)
       if (frame[static_cast<std::size_t>((std::int64_t{p} * frameRows + r) * rowBytes + x)] !=
-          window[static_cast<std::size_t>((std::int64_t{p} * windowRows + i) * rowBytes + x)])
+          part[static_cast<std::size_t>((std::int64_t{p} * partRows + i) * rowBytes + x)])
         return false;
   return true;
 }
 
-TEST(BandWindowRule, InnerRowsOfAnyCallAreTheFrameRows) {
+TEST(BandChunkRule, InnerRowsOfAnyCallAreTheFrameRows) {
   const std::int32_t widths[] = {1, 2, 3, 5, 16, 20, 24, 32};
   for (const Family& f : families::all()) {
     if (f.kind != Kind::bayer && f.kind != Kind::packed) continue;
@@ -89,15 +90,15 @@ TEST(BandWindowRule, InnerRowsOfAnyCallAreTheFrameRows) {
             for (std::int32_t a = 0; a < height; ++a)
               for (std::int32_t b = a + 1; b <= height; ++b) {
                 const std::int32_t rows = b - a;
-                const auto window =
+                const auto part =
                     convertRows(f, width, rows, mosaic.data() + std::int64_t{a} * stride,
-                                stride, type ^ ((a & 1) << 1));
+                                stride, pxl_patternTypeOfRow(type, a));
                 const bool samePath =
                     f.kind != Kind::packed ||
                     packedAccelerates(width, rows, vetoed) ==
                         packedAccelerates(width, height, vetoed);
                 for (std::int32_t i = 0; i < rows; ++i) {
-                  const bool same = sameRow(frame, height, a + i, window, rows, i,
+                  const bool same = sameRow(frame, height, a + i, part, rows, i,
                                             std::int64_t{width} * f.pelBytes, f.planes);
                   const bool borders = exactByBorders(i, a, b, height);
                   const bool frameBorder = a + i == 0 || a + i == height - 1;
