@@ -138,13 +138,16 @@ struct Steps {
         O::add16(O::maddubs16(rb, redBlueWeights), O::mullo16(g, greenWeight)));
   }
 
-  // The grey bytes of the step's pixels from their blue, green and red,
-  // by the products of bytes where every weight fits a byte (at most 255;
-  // the sum, at most 257 * 255, fits 16 bits, so the wrapping adds are
-  // exact) and by 16-bit products otherwise. Unpacking and packing both
-  // work within lanes, so the bytes come back in their original order.
+  // The grey bytes of the step's pixels from their blue, green and red:
+  // where the set multiplies with widening in one instruction
+  // (kWideningMultiplyAdd: Advanced SIMD) and every weight fits a byte (at
+  // most 255; the sum, at most 257 * 255, fits 16 bits, so the wrapping
+  // adds are exact), by products of bytes; otherwise by 16-bit products of
+  // the bytes widened with zeros (measured faster on SSE2). Unpacking and
+  // packing both work within lanes, so the bytes come back in their
+  // original order.
   PXL_ALWAYS_INLINE static V greyProducts(V b, V g, V r, const Weights& w) {
-    if (w.red <= 255 && w.green <= 255 && w.blue <= 255) {
+    if (O::kWideningMultiplyAdd && w.red <= 255 && w.green <= 255 && w.blue <= 255) {
       const V wr = O::set8(static_cast<int>(w.red)), wg = O::set8(static_cast<int>(w.green));
       const V wb = O::set8(static_cast<int>(w.blue));
       const V lo = O::add16(O::add16(O::mulWidenLoU8(r, wr), O::mulWidenLoU8(g, wg)),
