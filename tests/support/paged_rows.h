@@ -34,6 +34,8 @@ class PagedRows {
   void openRows(std::int32_t count) {
     for (std::int32_t r = 0; r < rows_; ++r) protect(r, r < count);
   }
+  // Row r becomes readable and writable; the others keep their access.
+  void openRow(std::int32_t r) { protect(r, true); }
 
  private:
   std::size_t roundUp(std::size_t n) const { return (n + page_ - 1) / page_ * page_; }

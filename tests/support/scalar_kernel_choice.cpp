@@ -22,8 +22,8 @@ const Variant& variantFor(std::uint32_t flags) noexcept {
 namespace pxl::whitebalance::kernels {
 
 // The white-balanced conversions have no decline: their rows run through
-// the scalar reference whatever the record holds.
-const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
+// the scalar reference (the list's last variant) whatever the record holds.
+const Variant& pickVariant(std::uint32_t) noexcept { return variants().back(); }
 
 }  // namespace pxl::whitebalance::kernels
 

@@ -162,6 +162,17 @@ void addShifts(std::vector<Case>& cases) {
                    }});
 }
 
+// Bytes N .. N + 15 of lo then hi, 0 < N < 16.
+template <int N>
+void addAlignBytes(std::vector<Case>& cases) {
+  cases.push_back({"alignBytes<" + std::to_string(N) + ">", OP2(O::template alignBytes<N>),
+                   [](const Bytes& hi, const Bytes& lo, const Bytes&) {
+                     Bytes r{};
+                     for (int i = 0; i < 16; ++i) r[i] = i + N < 16 ? lo[i + N] : hi[i + N - 16];
+                     return r;
+                   }});
+}
+
 // The byte shuffles of the sets that have them (kByteShuffle).
 template <typename S>
 void addShuffles(std::vector<Case>& c) {
@@ -302,14 +313,8 @@ std::vector<Case> cases() {
          return r;
        }},
   };
-  // Selecting, widening byte products, whole-row shifts and interleaved
-  // stores. A byte-select mask has every byte 0x00 or 0xFF: here from the
-  // low bit of the third vector's bytes.
-  const auto maskOf = [](const Bytes& m) {
-    Bytes r{};
-    for (int i = 0; i < 16; ++i) r[i] = (m[i] & 1) != 0 ? 0xFF : 0;
-    return r;
-  };
+  // Odd-byte selects, widening byte products, byte shifts and inserts,
+  // whole-row shifts and interleaved stores.
   const auto products = [](bool high) {
     return [high](const Bytes& a, const Bytes& b, const Bytes&) {
       Bytes r{};
@@ -336,13 +341,6 @@ std::vector<Case> cases() {
     };
   };
   const std::vector<Case> selecting = {
-      {"blendBytes", [maskOf](const Bytes& a, const Bytes& b, const Bytes& m) { return fromV(O::blendBytes(toV(a), toV(b), toV(maskOf(m)))); },
-       [maskOf](const Bytes& a, const Bytes& b, const Bytes& m) {
-         const Bytes k = maskOf(m);
-         Bytes r{};
-         for (int i = 0; i < 16; ++i) r[i] = k[i] != 0 ? b[i] : a[i];
-         return r;
-       }},
       {"blendOddBytes", OP2(O::blendOddBytes), [](const Bytes& a, const Bytes& b, const Bytes&) {
          Bytes r{};
          for (int i = 0; i < 16; ++i) r[i] = (i & 1) != 0 ? b[i] : a[i];
@@ -376,6 +374,27 @@ std::vector<Case> cases() {
       c.push_back({"storeInterleaved2 bytes " + std::to_string(16 * half), interleaved(2, half, false), interleaved(2, half, true)});
     c.push_back({"storeInterleaved4 bytes " + std::to_string(16 * half), interleaved(4, half, false), interleaved(4, half, true)});
   }
+  c.push_back({"minU16", OP2(O::minU16), [](const Bytes& a, const Bytes& b, const Bytes&) {
+                 return each16(a, b, [](const Bytes& x, const Bytes& y, int i) { return u16(x, i) < u16(y, i) ? u16(x, i) : u16(y, i); });
+               }});
+  // The mask's bytes all set or all clear, from the third vector's bits.
+  c.push_back({"selectBytes",
+               [](const Bytes& a, const Bytes& b, const Bytes& m) {
+                 Bytes mask{};
+                 for (int i = 0; i < 16; ++i) mask[i] = (m[i] & 1) != 0 ? 0xFF : 0;
+                 return fromV(O::selectBytes(toV(mask), toV(a), toV(b)));
+               },
+               [](const Bytes& a, const Bytes& b, const Bytes& m) {
+                 Bytes r{};
+                 for (int i = 0; i < 16; ++i) r[i] = (m[i] & 1) != 0 ? a[i] : b[i];
+                 return r;
+               }});
+  // One lane: lane N of a, b.
+  c.push_back({"alignLanes<0>", OP2(O::template alignLanes<0>), [](const Bytes& a, const Bytes&, const Bytes&) { return a; }});
+  c.push_back({"alignLanes<1>", OP2(O::template alignLanes<1>), [](const Bytes&, const Bytes& b, const Bytes&) { return b; }});
+  addAlignBytes<1>(c);
+  addAlignBytes<7>(c);
+  addAlignBytes<15>(c);
   addShuffles<O>(c);
   addShifts<0>(c);
   addShifts<1>(c);

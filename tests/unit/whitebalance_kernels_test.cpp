@@ -61,6 +61,10 @@ const ScaledBalance kBalances[] = {
     {"weight 2^24", {256, 256, 256}, {1 << 24, -(1 << 24), 256}},
     // The narrow intensity sums hold 257 * 255 and no more.
     {"weight sum 257", {256, 256, 256}, {257, 0, 0}},
+    // Byte weights (0 .. 255) with the largest narrow sum, and the first
+    // weight past a byte.
+    {"byte weights, sum 257", {256, 256, 256}, {255, 2, 0}},
+    {"weight 256", {300, 256, 256}, {1, 256, 0}},
     {"weight sum 258", {256, 256, 256}, {129, 129, 0}},
     {"weights 86 each", {256, 256, 256}, {86, 86, 86}},
     {"weight -1", {256, 256, 256}, {-1, 129, 128}},
@@ -157,7 +161,7 @@ TEST_P(WhiteBalanceKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) 
         // Rows the variant declares free of the sample table get a table
         // with every entry wrong, so reading it shows.
         wb::BalanceTables variantTables = tables;
-        if (width >= variant.table->widthWithoutSampleTable)
+        if (const auto free = variant.table->widthWithoutSampleTable; free && width >= *free)
           for (auto& colour : variantTables.balanced)
             for (std::uint8_t& v : colour) v = static_cast<std::uint8_t>(~v);
         const auto content = static_cast<Content>(pxltest::randomInt(0, 2));
@@ -204,18 +208,22 @@ TEST(WhiteBalanceKernelVariants, ListEndsWithTheScalarReferenceAndNamesAreDistin
 
 TEST(WhiteBalanceKernelChoice, WidestTableTheFlagsAllow) {
   using namespace pxl::whitebalance::kernels;
+  const auto tableFor = [](std::uint32_t flags) { return pickVariant(flags).table; };
   // The test build with the scalar kernel choice runs the scalar reference
   // whatever the flags say.
-  if (&kernelsFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2) == &scalarKernels && PXL_ARCH_X86_64)
+  if (tableFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2) == &scalarKernels)
     GTEST_SKIP() << "this build runs the scalar reference kernels";
-  EXPECT_EQ(&kernelsFor(0), &scalarKernels);
-  EXPECT_EQ(&kernelsFor(RT_CPU_AVX2), &scalarKernels);
+  EXPECT_EQ(tableFor(0), &scalarKernels);
+  EXPECT_EQ(tableFor(RT_CPU_AVX2), &scalarKernels);
 #if PXL_ARCH_X86_64
-  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER), &sse2Kernels);
-  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2), &avx2Kernels);
-  EXPECT_EQ(&kernelsFor(kBaselineFlags), &sse2Kernels);
+  EXPECT_EQ(tableFor(RT_CPU_PACKED_INTEGER), &sse2Kernels);
+  EXPECT_EQ(tableFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2), &avx2Kernels);
+  EXPECT_EQ(tableFor(pxl::frame::kBaselineFlags), &sse2Kernels);
+#elif PXL_ARCH_ARM64
+  EXPECT_EQ(tableFor(RT_CPU_PACKED_INTEGER), &neonKernels);
+  EXPECT_EQ(tableFor(pxl::frame::kBaselineFlags), &neonKernels);
 #else
-  EXPECT_EQ(&kernelsFor(kBaselineFlags), &scalarKernels);
+  EXPECT_EQ(tableFor(pxl::frame::kBaselineFlags), &scalarKernels);
 #endif
 }
 

@@ -194,3 +194,29 @@ TEST(YuvLumaArithmetic, EqualsTheTableAndRejectsAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pick: the first listed variant the flags allow, the scalar reference
+// (last) when none is, and the baseline flags give the baseline set.
+TEST(YuvKernelChoice, FirstListedVariantTheFlagsAllow) {
+  using namespace pxl::yuv::kernels;
+  const auto list = variants();
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list.back().table, &scalarKernels);
+  EXPECT_TRUE(pxl::frame::isScalar(list.back().set));
+  EXPECT_EQ(&kernelsFor(0), &scalarKernels);
+  EXPECT_EQ(&kernelsFor(RT_CPU_AVX2), &scalarKernels) << "AVX2 without the packed-integer flag";
+  if (list.size() > 1 && &kernelsFor(RT_CPU_PACKED_INTEGER) == &scalarKernels)
+    GTEST_SKIP() << "this build runs the scalar reference kernels behind the drivers";
+#if PXL_ARCH_X86_64
+  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER), &sse2Kernels);
+  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2), &avx2Kernels);
+  EXPECT_EQ(&kernelsFor(pxl::frame::kBaselineFlags), &sse2Kernels);
+#elif PXL_ARCH_ARM64
+  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER), &neonKernels);
+  EXPECT_EQ(&kernelsFor(pxl::frame::kBaselineFlags), &neonKernels);
+#endif
+}
+
+}  // namespace

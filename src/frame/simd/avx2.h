@@ -115,6 +115,7 @@ struct Avx2 {
   PXL_ALWAYS_INLINE static V avgU16(V a, V b) { return _mm256_avg_epu16(a, b); }
   PXL_ALWAYS_INLINE static V minU8(V a, V b) { return _mm256_min_epu8(a, b); }
   PXL_ALWAYS_INLINE static V maxU8(V a, V b) { return _mm256_max_epu8(a, b); }
+  PXL_ALWAYS_INLINE static V minU16(V a, V b) { return _mm256_min_epu16(a, b); }
   PXL_ALWAYS_INLINE static V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
   PXL_ALWAYS_INLINE static V mulhiU16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
   PXL_ALWAYS_INLINE static V madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
@@ -132,6 +133,10 @@ struct Avx2 {
   PXL_ALWAYS_INLINE static V orBits(V a, V b) { return _mm256_or_si256(a, b); }
   PXL_ALWAYS_INLINE static V xorBits(V a, V b) { return _mm256_xor_si256(a, b); }
   PXL_ALWAYS_INLINE static V andNotBits(V a, V b) { return _mm256_andnot_si256(a, b); }
+  // The mask's bytes are 0 or 0xFF, so their top bits decide.
+  PXL_ALWAYS_INLINE static V selectBytes(V mask, V ifSet, V otherwise) {
+    return _mm256_blendv_epi8(otherwise, ifSet, mask);
+  }
   template <int N> PXL_ALWAYS_INLINE static V srli16(V a) { return _mm256_srli_epi16(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V srli32(V a) { return _mm256_srli_epi32(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V srli64(V a) { return _mm256_srli_epi64(a, N); }
@@ -142,6 +147,17 @@ struct Avx2 {
   template <int N> PXL_ALWAYS_INLINE static V srai32(V a) { return _mm256_srai_epi32(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesDown(V a) { return _mm256_bsrli_epi128(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesUp(V a) { return _mm256_bslli_epi128(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V alignBytes(V hi, V lo) {
+    static_assert(N > 0 && N < 16);
+    return _mm256_alignr_epi8(hi, lo, N);
+  }
+  // The one operation that moves bytes between lanes.
+  template <int N> PXL_ALWAYS_INLINE static V alignLanes(V a, V b) {
+    static_assert(N >= 0 && N <= 2);
+    if constexpr (N == 0) return a;
+    else if constexpr (N == 1) return _mm256_permute2x128_si256(a, b, 0x21);
+    else return b;
+  }
 
   template <int N> PXL_ALWAYS_INLINE static V slli8(V a) {
     static_assert(N > 0 && N < 8);
@@ -202,9 +218,6 @@ struct Avx2 {
   PXL_ALWAYS_INLINE static V packs32(V a, V b) { return _mm256_packs_epi32(a, b); }
   PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm256_packus_epi16(a, b); }
   // ---- Selecting and interleaved stores --------------------------------------
-  // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
-  // mask byte one or the other).
-  PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) { return _mm256_blendv_epi8(a, b, mask); }
   PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
     return _mm256_blendv_epi8(a, b, _mm256_set1_epi16(static_cast<short>(0xFF00)));
   }

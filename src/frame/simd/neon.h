@@ -84,6 +84,7 @@ struct Neon {
   PXL_ALWAYS_INLINE static V avgU16(V a, V b) { return u8(vrhaddq_u16(u16(a), u16(b))); }
   PXL_ALWAYS_INLINE static V minU8(V a, V b) { return vminq_u8(a, b); }
   PXL_ALWAYS_INLINE static V maxU8(V a, V b) { return vmaxq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V minU16(V a, V b) { return u8(vminq_u16(u16(a), u16(b))); }
   PXL_ALWAYS_INLINE static V mullo16(V a, V b) { return u8(vmulq_u16(u16(a), u16(b))); }
   PXL_ALWAYS_INLINE static V mulhiU16(V a, V b) {
     const uint32x4_t low = vmull_u16(vget_low_u16(u16(a)), vget_low_u16(u16(b)));
@@ -107,6 +108,9 @@ struct Neon {
   PXL_ALWAYS_INLINE static V orBits(V a, V b) { return vorrq_u8(a, b); }
   PXL_ALWAYS_INLINE static V xorBits(V a, V b) { return veorq_u8(a, b); }
   PXL_ALWAYS_INLINE static V andNotBits(V a, V b) { return vbicq_u8(b, a); }
+  PXL_ALWAYS_INLINE static V selectBytes(V mask, V ifSet, V otherwise) {
+    return vbslq_u8(mask, ifSet, otherwise);
+  }
   template <int N> PXL_ALWAYS_INLINE static V srli16(V a) {
     if constexpr (N == 0) return a;
     else if constexpr (N >= 16) return zero();
@@ -169,6 +173,16 @@ struct Neon {
   template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return shiftBytesUp<N>(a); }
   template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return shiftBytesDown<N>(a); }
 
+  template <int N> PXL_ALWAYS_INLINE static V alignBytes(V hi, V lo) {
+    static_assert(N > 0 && N < 16);
+    return vextq_u8(lo, hi, N);
+  }
+  template <int N> PXL_ALWAYS_INLINE static V alignLanes(V a, V b) {
+    static_assert(N == 0 || N == 1);
+    if constexpr (N == 0) return a;
+    else return b;
+  }
+
   // ---- Widening multiply-adds ------------------------------------------------
   // One multiply-accumulate-long each (vmlal_s16, vmlal_high_s16): rows
   // prefer them to multiply-adds of 16-bit pairs, which take three.
@@ -219,9 +233,6 @@ struct Neon {
     return vcombine_u8(vqmovun_s16(s16(a)), vqmovun_s16(s16(b)));
   }
   // ---- Selecting and interleaved stores --------------------------------------
-  // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
-  // mask byte one or the other).
-  PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) { return vbslq_u8(mask, b, a); }
   // b's odd bytes shifted down, then inserted above a's even bytes (a
   // select by a constant mask, or a transpose, becomes a table look-up).
   PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {

@@ -113,6 +113,8 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static V avgU16(V a, V b) { return _mm_avg_epu16(a, b); }
   PXL_ALWAYS_INLINE static V minU8(V a, V b) { return _mm_min_epu8(a, b); }
   PXL_ALWAYS_INLINE static V maxU8(V a, V b) { return _mm_max_epu8(a, b); }
+  // a - (a -sat b) is min(a, b) for unsigned 16-bit elements.
+  PXL_ALWAYS_INLINE static V minU16(V a, V b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); }
   // Low 16 bits of the products; high 16 bits of the unsigned products.
   PXL_ALWAYS_INLINE static V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
   PXL_ALWAYS_INLINE static V mulhiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
@@ -135,6 +137,11 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static V xorBits(V a, V b) { return _mm_xor_si128(a, b); }
   // ~a & b.
   PXL_ALWAYS_INLINE static V andNotBits(V a, V b) { return _mm_andnot_si128(a, b); }
+  // Byte j from ifSet where byte j of mask is 0xFF, from otherwise where it
+  // is 0 (every mask byte is one of the two).
+  PXL_ALWAYS_INLINE static V selectBytes(V mask, V ifSet, V otherwise) {
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
+  }
   // Shifts by a constant; a logical shift by the element width or more gives
   // zeros, an arithmetic one copies the sign.
   template <int N> PXL_ALWAYS_INLINE static V srli16(V a) { return _mm_srli_epi16(a, N); }
@@ -148,6 +155,18 @@ struct Sse2 {
   // Each lane's bytes moved N places toward byte 0 (Down) or 15 (Up), zeros in.
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesDown(V a) { return _mm_srli_si128(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesUp(V a) { return _mm_slli_si128(a, N); }
+  // Each lane: bytes N .. N + 15 of the 32 bytes lo, hi (lo's first), 0 < N < 16.
+  template <int N> PXL_ALWAYS_INLINE static V alignBytes(V hi, V lo) {
+    static_assert(N > 0 && N < 16);
+    return _mm_or_si128(_mm_srli_si128(lo, N), _mm_slli_si128(hi, 16 - N));
+  }
+  // Lane k: lane N + k of a's lanes followed by b's, 0 <= N <= kLanes (with
+  // one lane, a or b).
+  template <int N> PXL_ALWAYS_INLINE static V alignLanes(V a, V b) {
+    static_assert(N == 0 || N == 1);
+    if constexpr (N == 0) return a;
+    else return b;
+  }
 
   // Bytes shifted left by N < 8 (zeros in), and bytes of b shifted right
   // by N < 8 with the top N bits of the bytes of a above them:
@@ -210,14 +229,9 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static V packs32(V a, V b) { return _mm_packs_epi32(a, b); }
   PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm_packus_epi16(a, b); }
   // ---- Selecting and interleaved stores --------------------------------------
-  // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
-  // mask byte one or the other).
-  PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) {
-    return _mm_or_si128(_mm_andnot_si128(mask, a), _mm_and_si128(mask, b));
-  }
   // The even bytes of a and the odd bytes of b.
   PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
-    return blendBytes(a, b, _mm_set1_epi16(static_cast<short>(0xFF00)));
+    return selectBytes(_mm_set1_epi16(static_cast<short>(0xFF00)), b, a);
   }
   // Byte j of lane k of a and b to p[32k + 2j] and p[32k + 2j + 1]: the
   // 16 * kLanes byte pairs in order.

@@ -141,14 +141,16 @@ struct ShuffleRows : SimdRows<O> {
 
     // Pixels 2k + 1 .. 2k + 16L. A step reads bytes 4k .. 4k + 32L + 3;
     // pair k + 8L - 1 < pairs puts byte 4k + 32L + 4 within the row.
-    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
-      const std::uint8_t* group = this->s + 4 * k;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const { on(k, this->s, this->out); }
+    // The same on another source and other rows (OnCopy).
+    PXL_ALWAYS_INLINE void on(std::ptrdiff_t k, const std::uint8_t* src, PlaneRows rows) const {
+      const std::uint8_t* group = src + 4 * k;
       V first[3], second[3];
       eight(group, first);
       eight(group + 16 * L, second);
-      O::storeHalves(this->out.red + 2 * k + 1, O::packus16(first[0], second[0]));
-      O::storeHalves(this->out.green + 2 * k + 1, O::packus16(first[1], second[1]));
-      O::storeHalves(this->out.blue + 2 * k + 1, O::packus16(first[2], second[2]));
+      O::storeHalves(rows.red + 2 * k + 1, O::packus16(first[0], second[0]));
+      O::storeHalves(rows.green + 2 * k + 1, O::packus16(first[1], second[1]));
+      O::storeHalves(rows.blue + 2 * k + 1, O::packus16(first[2], second[2]));
     }
 
     Scaled pairScale, singleScale;
@@ -256,8 +258,9 @@ struct ShuffleRows : SimdRows<O> {
         shifted[ch] = O::template srai32<kFractionBits>(O::add32(sums[ch], offset[ch]));
     }
 
-    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
-      const std::uint8_t* at = this->s + 6 * k;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const { on(k, this->s, this->out); }
+    PXL_ALWAYS_INLINE void on(std::ptrdiff_t k, const std::uint8_t* src, PlaneRows rows) const {
+      const std::uint8_t* at = src + 6 * k;
       V words[2][3];  // per register of loads, per channel
       PXL_UNROLL_ALL
       for (int r = 0; r < 2; ++r) {
@@ -268,9 +271,9 @@ struct ShuffleRows : SimdRows<O> {
         PXL_UNROLL_ALL
         for (int ch = 0; ch < 3; ++ch) words[r][ch] = O::packs32(first[ch], second[ch]);
       }
-      O::store16(this->out.red + 4 * k, 16, O::packus16(words[0][0], words[1][0]));
-      O::store16(this->out.green + 4 * k, 16, O::packus16(words[0][1], words[1][1]));
-      O::store16(this->out.blue + 4 * k, 16, O::packus16(words[0][2], words[1][2]));
+      O::store16(rows.red + 4 * k, 16, O::packus16(words[0][0], words[1][0]));
+      O::store16(rows.green + 4 * k, 16, O::packus16(words[0][1], words[1][1]));
+      O::store16(rows.blue + 4 * k, 16, O::packus16(words[0][2], words[1][2]));
     }
 
     V luma, red, greenU, greenV, blue, offset[3];

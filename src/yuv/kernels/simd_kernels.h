@@ -4,8 +4,9 @@
 // a variant has one width). Each row is walked by the one tail rule
 // (src/frame/simd/walk.h): Wide steps while they fit, at most one Narrow
 // step when it is half as wide, for the planar UYVY and UYYVYY rows at
-// most one step each of 4, 2 and 1 pairs or groups on copies (OnCopy),
-// and the scalar reference rows finish it.
+// most one step each of 4, 2 and 1 pairs or groups on copies (OnCopy, the
+// wide step run on a copy of their bytes), and the scalar reference rows
+// finish it.
 // Internal linkage: each kernel file builds its own with its own flags.
 #pragma once
 
@@ -74,14 +75,14 @@ struct SimdKernels {
                            PlaneRows out) {
     const std::ptrdiff_t pairs = width >= 9 ? (std::ptrdiff_t{width} - 5) / 4 : 0;
     const ColourMatrix& m = px.matrix();
-    // The last pairs on copies: a step of 8L pairs reads 32L + 4 bytes and
-    // writes pixels 1 .. 16L.
-    using Step = typename Narrow::UyvyPairs;
-    const Step narrow(s, m, out);
-    const std::ptrdiff_t k = walk(pairs, typename Wide::UyvyPairs(s, m, out), narrow,
-                                  OnCopy<Step, 4, 4, 4, 2, 1>{narrow, width},
-                                  OnCopy<Step, 2, 4, 4, 2, 1>{narrow, width},
-                                  OnCopy<Step, 1, 4, 4, 2, 1>{narrow, width});
+    // The last pairs on copies, by the wide step: a step of n pairs reads
+    // 4n + 4 bytes and writes pixels 1 .. 2n.
+    using Step = typename Wide::UyvyPairs;
+    const Step wide(s, m, out);
+    const std::ptrdiff_t k = walk(pairs, wide, typename Narrow::UyvyPairs(s, m, out),
+                                  OnCopy<Step, 4, 4, 4, 2, 1>{wide},
+                                  OnCopy<Step, 2, 4, 4, 2, 1>{wide},
+                                  OnCopy<Step, 1, 4, 4, 2, 1>{wide});
     if (k > 0) uyvyFirstPixel(s, width, px, out);
     uyvyToPlanesFrom(k, s, width, px, out);
   }
@@ -91,14 +92,14 @@ struct SimdKernels {
     const std::ptrdiff_t groups = width / 6;
     const std::ptrdiff_t blended = groups == 0 ? 0 : groups - 1 + (width % 6 >= 4 ? 1 : 0);
     const ColourMatrix& m = px.matrix();
-    // The last groups on copies: a step of 8 groups reads their 48 bytes
-    // and the U and V of the group after them.
-    using Step = typename Narrow::UyyvyyGroups;
-    const Step narrow(s, m, out);
-    const std::ptrdiff_t k = walk(blended, typename Wide::UyyvyyGroups(s, m, out), narrow,
-                                  OnCopy<Step, 4, 6, 4, 4, 0>{narrow, width},
-                                  OnCopy<Step, 2, 6, 4, 4, 0>{narrow, width},
-                                  OnCopy<Step, 1, 6, 4, 4, 0>{narrow, width});
+    // The last groups on copies, by the wide step: a step of n groups
+    // reads their 6n bytes and the U and V of the group after them.
+    using Step = typename Wide::UyyvyyGroups;
+    const Step wide(s, m, out);
+    const std::ptrdiff_t k = walk(blended, wide, typename Narrow::UyyvyyGroups(s, m, out),
+                                  OnCopy<Step, 4, 6, 4, 4, 0>{wide},
+                                  OnCopy<Step, 2, 6, 4, 4, 0>{wide},
+                                  OnCopy<Step, 1, 6, 4, 4, 0>{wide});
     uyyvyyToPlanesFrom(k, s, width, px, out);
   }
 

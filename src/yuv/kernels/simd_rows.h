@@ -41,13 +41,14 @@
 namespace pxl::yuv::kernels {
 namespace {
 
-// A narrower step of W indices made from a planar step S of one lane
-// (kStep indices), for the end of a row: the bytes the W indices read are
-// copied, zeros after them, S runs on the copy into scratch rows, and only
+// A narrower step of W indices made from a planar step S (kStep indices),
+// for the end of a row: the bytes the W indices read (a
+// constant count) are copied, zeros after them, S runs on the copy into scratch rows, and only
 // the W indices' pixels are copied out. An index i of S reads the source
 // from BytesPerIndex * i on, S's kStep indices BytesPerIndex * kStep +
 // ExtraBytes bytes in all, and writes PixelsPerIndex pixels from
-// FirstPixel + PixelsPerIndex * i.
+// FirstPixel + PixelsPerIndex * i; S::on(i, source, rows) runs it on
+// another source and other rows.
 template <typename S, int W, int BytesPerIndex, int ExtraBytes, int PixelsPerIndex,
           int FirstPixel>
 struct OnCopy {
@@ -57,17 +58,13 @@ struct OnCopy {
   static constexpr std::size_t kPixels = std::size_t{PixelsPerIndex} * S::kStep + FirstPixel;
 
   void operator()(std::ptrdiff_t i) const {
+    // The W indices read BytesPerIndex * W + ExtraBytes bytes, all within
+    // the row (the walk runs a step only where its indices are).
     alignas(16) std::uint8_t source[kBytes] = {};
-    const std::ptrdiff_t from = std::ptrdiff_t{BytesPerIndex} * i;
-    const std::ptrdiff_t available = width - from;
-    std::memcpy(source, step.s + from,
-                static_cast<std::size_t>(available < std::ptrdiff_t{kBytes} ? available
-                                                                             : std::ptrdiff_t{kBytes}));
+    std::memcpy(source, step.s + std::ptrdiff_t{BytesPerIndex} * i,
+                std::size_t{BytesPerIndex} * W + ExtraBytes);
     alignas(16) std::uint8_t rows[3][kPixels];
-    S local = step;
-    local.s = source;
-    local.out = PlaneRows{rows[0], rows[1], rows[2]};
-    local(0);
+    step.on(0, source, PlaneRows{rows[0], rows[1], rows[2]});
     const std::ptrdiff_t at = FirstPixel + std::ptrdiff_t{PixelsPerIndex} * i;
     constexpr std::size_t kept = std::size_t{PixelsPerIndex} * W;
     std::memcpy(step.out.red + at, rows[0] + FirstPixel, kept);
@@ -76,7 +73,6 @@ struct OnCopy {
   }
 
   const S& step;
-  std::ptrdiff_t width;  // source bytes of the row
 };
 
 template <typename O>
@@ -274,31 +270,37 @@ struct SimdRows {
   class PixelBlock {
    public:
     PixelBlock(const ColourMatrix& m, const LaneScales& scales) noexcept {
-      const auto lanes = [&scales](auto coefficient, bool onV) {
-        alignas(16) std::int16_t c[8] = {};  // the factors lie within +-16531
-        for (int p = 0; p < 4; ++p)
-          c[2 * p + (onV ? 1 : 0)] = static_cast<std::int16_t>(coefficient(*scales[p]));
-        return O::broadcast16(reinterpret_cast<const std::uint8_t*>(c));
+      // The factors lie within +-16531. Pairs: per channel and pixel p of
+      // four, (factor of U, factor of V) in 32-bit lane p. Apart (sets
+      // with widening multiply-adds): per factor, pixel p's in 16-bit
+      // lanes p and p + 4.
+      alignas(16) std::int16_t f[4][8] = {};
+      for (int p = 0; p < 4; ++p) {
+        const ChromaCoefficients& c = *scales[static_cast<std::size_t>(p)];
+        const std::int16_t factors[4] = {
+            static_cast<std::int16_t>(c.redFromV), static_cast<std::int16_t>(c.greenFromU),
+            static_cast<std::int16_t>(c.greenFromV), static_cast<std::int16_t>(c.blueFromU)};
+        if constexpr (O::kWideningMultiplyAdd) {
+          for (int k = 0; k < 4; ++k) f[k][p] = f[k][p + 4] = factors[k];
+        } else {
+          f[0][2 * p + 1] = factors[0];                                // red: (0, v)
+          f[1][2 * p] = factors[1], f[1][2 * p + 1] = factors[2];      // green: (u, v)
+          f[2][2 * p] = factors[3];                                    // blue: (u, 0)
+        }
+      }
+      const auto vector = [&f](int k) {
+        return O::broadcast16(reinterpret_cast<const std::uint8_t*>(f[k]));
       };
-      chroma_[0] = lanes([](const ChromaCoefficients& c) { return c.redFromV; }, true);
-      chroma_[1] = O::orBits(
-          lanes([](const ChromaCoefficients& c) { return c.greenFromU; }, false),
-          lanes([](const ChromaCoefficients& c) { return c.greenFromV; }, true));
-      chroma_[2] = lanes([](const ChromaCoefficients& c) { return c.blueFromU; }, false);
-      // The same factors as eight 16-bit lanes a factor, pixel p's at p and
-      // p + 4, for the widening multiply-adds.
-      const auto factors = [&scales](auto coefficient) {
-        alignas(16) std::int16_t c[8] = {};
-        for (int p = 0; p < 8; ++p)
-          c[p] = static_cast<std::int16_t>(coefficient(*scales[static_cast<std::size_t>(p % 4)]));
-        return O::broadcast16(reinterpret_cast<const std::uint8_t*>(c));
-      };
-      redFromV_ = factors([](const ChromaCoefficients& c) { return c.redFromV; });
-      greenFromU_ = factors([](const ChromaCoefficients& c) { return c.greenFromU; });
-      greenFromV_ = factors([](const ChromaCoefficients& c) { return c.greenFromV; });
-      blueFromU_ = factors([](const ChromaCoefficients& c) { return c.blueFromU; });
-      lumaFactor_ = O::set16(m.luma);
-      luma_ = O::set32(m.luma);  // 16-bit pairs (luma, 0)
+      if constexpr (O::kWideningMultiplyAdd) {
+        redFromV_ = vector(0);
+        greenFromU_ = vector(1);
+        greenFromV_ = vector(2);
+        blueFromU_ = vector(3);
+        lumaFactor_ = O::set16(m.luma);
+      } else {
+        for (int c = 0; c < 3; ++c) chroma_[c] = vector(c);
+        luma_ = O::set32(m.luma);  // 16-bit pairs (luma, 0)
+      }
       offset_[0] = O::set32(m.redOffset);
       offset_[1] = O::set32(m.greenOffset);
       offset_[2] = O::set32(m.blueOffset);
@@ -380,11 +382,12 @@ struct SimdRows {
       return bytes;
     }
 
-    V chroma_[3];  // per channel: (factor of U, factor of V) per pixel
-    V luma_;
-    V offset_[3];
+    // Only the members of the set's form are set; the others stay zero.
+    V chroma_[3]{};  // per channel: (factor of U, factor of V) per pixel
+    V luma_{};
+    V offset_[3]{};
     // Per pixel, 16-bit lanes: the factors apart, and the luma factor.
-    V redFromV_, greenFromU_, greenFromV_, blueFromU_, lumaFactor_;
+    V redFromV_{}, greenFromU_{}, greenFromV_{}, blueFromU_{}, lumaFactor_{};
   };
 
   // UYVY: 8 interpolated pairs per lane, pixels 2k + 1 .. 2k + 16, pair
@@ -414,12 +417,14 @@ struct SimdRows {
     static constexpr int kStep = 8 * L;
     UyvyPairs(const std::uint8_t* s, const ColourMatrix& m, PlaneRows out) noexcept
         : PlanesStep{s, m, out}, block(m, {&m.pair, &m.single, &m.pair, &m.single}) {}
-    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
-      const std::uint8_t* group = this->s + 4 * k;
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const { on(k, this->s, this->out); }
+    // The same on another source and other rows (OnCopy).
+    PXL_ALWAYS_INLINE void on(std::ptrdiff_t k, const std::uint8_t* src, PlaneRows rows) const {
+      const std::uint8_t* group = src + 4 * k;
       const auto bytes = block.sixteen(uyvyHalf(group), uyvyHalf(group + 16 * L));
-      O::storeHalves(this->out.red + 2 * k + 1, bytes.plane[0]);
-      O::storeHalves(this->out.green + 2 * k + 1, bytes.plane[1]);
-      O::storeHalves(this->out.blue + 2 * k + 1, bytes.plane[2]);
+      O::storeHalves(rows.red + 2 * k + 1, bytes.plane[0]);
+      O::storeHalves(rows.green + 2 * k + 1, bytes.plane[1]);
+      O::storeHalves(rows.blue + 2 * k + 1, bytes.plane[2]);
     }
     PixelBlock block;
   };
@@ -468,8 +473,9 @@ struct SimdRows {
     static constexpr int kStep = 8 * L;
     UyyvyyGroups(const std::uint8_t* s, const ColourMatrix& m, PlaneRows out) noexcept
         : PlanesStep{s, m, out}, block(m, {&m.single, &m.quad, &m.quad, &m.quad}) {}
-    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const {
-      eightGroups(block, this->out, 4 * k, this->s + 6 * k);
+    PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t k) const { on(k, this->s, this->out); }
+    PXL_ALWAYS_INLINE void on(std::ptrdiff_t k, const std::uint8_t* src, PlaneRows rows) const {
+      eightGroups(block, rows, 4 * k, src + 6 * k);
     }
     PixelBlock block;
   };
