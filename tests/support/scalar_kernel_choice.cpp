@@ -4,6 +4,7 @@
 // Without the packed-integer flag the Bayer drivers still decline, as
 // always; the YUV and RGB24 exports run the scalar kernels on every call.
 #include "bayer/kernels/kernels.h"
+#include "kernel_variants.h"
 #include "whitebalance/kernels/kernels.h"
 
 namespace pxl::bayer::kernels {
@@ -34,3 +35,9 @@ namespace pxl::yuv::kernels {
 const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
 
 }  // namespace pxl::yuv::kernels
+
+namespace pxltest::kernels {
+
+bool kernelChoiceIsScalar() { return true; }
+
+}  // namespace pxltest::kernels

@@ -92,7 +92,9 @@ struct Case {
 
 template <int N>
 void addShifts(std::vector<Case>& cases) {
-  const std::string n = "<" + std::to_string(N) + ">";
+  // Appended rather than "<" + ...: GCC 12 at -O3 warns (-Wrestrict) about
+  // the inserting operator+ it inlines.
+  const std::string n = std::string("<").append(std::to_string(N)).append(">");
   cases.push_back({"srli16" + n, OP1(O::template srli16<N>), [](const Bytes& a, const Bytes& b, const Bytes&) {
                      return each16(a, b, [](const Bytes& x, const Bytes&, int i) { return N >= 16 ? 0u : u16(x, i) >> N; });
                    }});

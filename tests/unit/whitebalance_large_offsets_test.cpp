@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "whitebalance_model.h"
-#include "paged_rows.h"
+#include "guarded_buffer.h"
 
 namespace {
 
 using namespace wbtest;
-using pxltest::PagedRows;
+using pxltest::GuardedBuffer;
 
 constexpr std::int32_t kHeight = 4;
 constexpr std::int32_t kStride = std::numeric_limits<std::int32_t>::max();
@@ -28,10 +28,10 @@ constexpr std::int32_t kStride = std::numeric_limits<std::int32_t>::max();
 class WhiteBalancedLargeOffsets : public ::testing::TestWithParam<std::int32_t> {
  protected:
   void SetUp() override {
-    source_ = std::make_unique<PagedRows>(kHeight, kStride, width_);
+    source_ = std::make_unique<GuardedBuffer>(pxltest::pagedRows(kHeight, kStride, width_));
     source_->openRows(kHeight);
     for (auto& p : planes_) {
-      p = std::make_unique<PagedRows>(kHeight, kStride, width_);
+      p = std::make_unique<GuardedBuffer>(pxltest::pagedRows(kHeight, kStride, width_));
       p->openRows(kHeight);
       for (std::int32_t r = 0; r < kHeight; ++r) std::memset(p->row(r), 0xA5, width_);
     }
@@ -56,8 +56,8 @@ class WhiteBalancedLargeOffsets : public ::testing::TestWithParam<std::int32_t> 
   static constexpr int kType = 1;
   static constexpr Balance kBalance{1.2, 0.9, 1.6, 0.3, 0.6, 0.1};
   const std::int32_t width_ = GetParam();
-  std::unique_ptr<PagedRows> source_;
-  std::array<std::unique_ptr<PagedRows>, 4> planes_;
+  std::unique_ptr<GuardedBuffer> source_;
+  std::array<std::unique_ptr<GuardedBuffer>, 4> planes_;
   std::vector<const std::uint8_t*> rows_;
   std::unique_ptr<Planes> expected_;
 };
@@ -122,14 +122,14 @@ TEST(WhiteBalancedPartialFarRows, UpdateFromRow131072) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PagedRows source(kRows, kFrameWidth, kFrameWidth);
-    std::array<std::unique_ptr<PagedRows>, 4> planes;
+    GuardedBuffer source = pxltest::pagedRows(kRows, kFrameWidth, kFrameWidth);
+    std::array<std::unique_ptr<GuardedBuffer>, 4> planes;
     for (std::int32_t r = kFirst - 1; r < kRows; ++r) {
       source.openRow(r);
       pxltest::fillRandom(source.row(r), kFrameWidth);
     }
     for (auto& p : planes) {
-      p = std::make_unique<PagedRows>(kRows, kFrameWidth, kFrameWidth);
+      p = std::make_unique<GuardedBuffer>(pxltest::pagedRows(kRows, kFrameWidth, kFrameWidth));
       for (std::int32_t r = kFirst; r < kFirst + 2; ++r) {
         p->openRow(r);
         std::memset(p->row(r), 0xA5, kFrameWidth);
