@@ -16,6 +16,9 @@
 #endif
 #include "yuv/colour_matrix.h"
 #include "yuv/kernels/grey_weights.h"
+#if PXL_ARCH_ARM64
+#  include "yuv/kernels/neon_rows.h"
+#endif
 #include "yuv/kernels/scalar_rows.h"
 #include "yuv/kernels/shuffle_rows.h"
 #include "yuv/kernels/simd_rows.h"
@@ -24,7 +27,7 @@ namespace pxl::yuv::kernels {
 namespace {
 
 #if PXL_ARCH_ARM64
-using Rows = SimdRows<simd::Neon>;
+using Rows = StructureRows<simd::Neon>;
 #elif defined(__AVX2__)
 using Rows = ShuffleRows<simd::Avx2>;
 #else
