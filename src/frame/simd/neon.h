@@ -227,13 +227,19 @@ struct Neon {
   // (bytes 8 .. 15 of each register zero).
   PXL_ALWAYS_INLINE static void loadQuads8(const std::uint8_t* p, V (&unit)[4]) {
     const uint8x8x4_t units = vld4_u8(p);
-    for (int c = 0; c < 4; ++c) unit[c] = vcombine_u8(units.val[c], vdup_n_u8(0));
+    const uint8x8_t none = vdup_n_u8(0);
+    unit[0] = vcombine_u8(units.val[0], none);
+    unit[1] = vcombine_u8(units.val[1], none);
+    unit[2] = vcombine_u8(units.val[2], none);
+    unit[3] = vcombine_u8(units.val[3], none);
   }
   // 48 bytes of eight units of three 16-bit words: word 3i + c to 16-bit
   // lane i of register c.
   PXL_ALWAYS_INLINE static void loadWordTriples(const std::uint8_t* p, V (&word)[3]) {
     const uint16x8x3_t units = vld3q_u16(reinterpret_cast<const std::uint16_t*>(p));
-    for (int c = 0; c < 3; ++c) word[c] = u8(units.val[c]);
+    word[0] = u8(units.val[0]);
+    word[1] = u8(units.val[1]);
+    word[2] = u8(units.val[2]);
   }
   // 32 bytes: a and b interleaved (a0 b0 a1 b1 ...).
   PXL_ALWAYS_INLINE static void storePairs(std::uint8_t* p, V a, V b) {
@@ -267,6 +273,14 @@ struct Neon {
   }
   PXL_ALWAYS_INLINE static V mulHigh16(V a, V b) {
     return vreinterpretq_u8_s32(vmull_high_s16(s16(a), s16(b)));
+  }
+  // 2 * a * b of signed 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) into
+  // 32-bit lanes, saturated (which only -32768 * -32768 needs).
+  PXL_ALWAYS_INLINE static V mulDoubledLow16(V a, V b) {
+    return vreinterpretq_u8_s32(vqdmull_s16(vget_low_s16(s16(a)), vget_low_s16(s16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulDoubledHigh16(V a, V b) {
+    return vreinterpretq_u8_s32(vqdmull_high_s16(s16(a), s16(b)));
   }
   // Unsigned bytes 0 .. 7 (Low) or 8 .. 15 (High) multiplied into 16-bit
   // products, alone or added to acc (wrapping).

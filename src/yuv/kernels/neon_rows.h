@@ -172,7 +172,7 @@ struct StructureRows : SimdRows<O> {
 
   // ---- Planes -----------------------------------------------------------------
 
-  // Eight pixels of one chroma scale: 16-bit lanes of 8 * Y, 8 * U and
+  // Eight pixels of one chroma scale: 16-bit lanes of 4 * Y, 8 * U and
   // 8 * V (U and V single samples, sums or blends at the scale of `c`) to
   // the channels' shifted sums, signed 16-bit lanes, not yet saturated.
   struct Channels {
@@ -194,15 +194,20 @@ struct StructureRows : SimdRows<O> {
     }
 
     PXL_ALWAYS_INLINE Channels eight(const Scale& c, V y, V u, V v) const {
-      const V lumaLow = O::mulLow16(y, luma_), lumaHigh = O::mulHigh16(y, luma_);
-      const auto channel = [&](int k, V low, V high) {
-        return O::addHighHalves32(O::add32(lumaLow, offset_[k]), low,
-                                  O::add32(lumaHigh, offset_[k]), high);
+      // The luma products once for the three channels (the doubling
+      // multiply takes y at 4 * Y), the offsets the start of the chroma
+      // sums.
+      const V lumaLow = O::mulDoubledLow16(y, luma_), lumaHigh = O::mulDoubledHigh16(y, luma_);
+      const auto channel = [&](V low, V high) {
+        return O::addHighHalves32(lumaLow, low, lumaHigh, high);
       };
-      return {channel(0, O::mulLow16(v, c.redFromV), O::mulHigh16(v, c.redFromV)),
-              channel(1, O::mulAddLow16(O::mulLow16(u, c.greenFromU), v, c.greenFromV),
-                      O::mulAddHigh16(O::mulHigh16(u, c.greenFromU), v, c.greenFromV)),
-              channel(2, O::mulLow16(u, c.blueFromU), O::mulHigh16(u, c.blueFromU))};
+      return {channel(O::mulAddLow16(offset_[0], v, c.redFromV),
+                      O::mulAddHigh16(offset_[0], v, c.redFromV)),
+              channel(O::mulAddLow16(O::mulAddLow16(offset_[1], u, c.greenFromU), v, c.greenFromV),
+                      O::mulAddHigh16(O::mulAddHigh16(offset_[1], u, c.greenFromU), v,
+                                      c.greenFromV)),
+              channel(O::mulAddLow16(offset_[2], u, c.blueFromU),
+                      O::mulAddHigh16(offset_[2], u, c.blueFromU))};
     }
 
    private:
@@ -213,9 +218,12 @@ struct StructureRows : SimdRows<O> {
     V offset_[3];
   };
 
-  // Bytes 0 .. 7 or 8 .. 15 widened to 16-bit lanes, times 8.
+  // Bytes 0 .. 7 or 8 .. 15 widened to 16-bit lanes, times 8 (chroma) or
+  // times 4 (luma).
   PXL_ALWAYS_INLINE static V low8x(V bytes) { return O::template widenLowShifted8<3>(bytes); }
   PXL_ALWAYS_INLINE static V high8x(V bytes) { return O::template widenHighShifted8<3>(bytes); }
+  PXL_ALWAYS_INLINE static V low4x(V bytes) { return O::template widenLowShifted8<2>(bytes); }
+  PXL_ALWAYS_INLINE static V high4x(V bytes) { return O::template widenHighShifted8<2>(bytes); }
 
   // UYVY, indexed by interpolated pair (pixels 2k + 1 and 2k + 2): eight
   // pairs from groups k .. k + 8, bytes 4k .. 4k + 35. Group j's Y1 takes
@@ -233,9 +241,9 @@ struct StructureRows : SimdRows<O> {
       O::loadQuads8(src + 4 * k, own);
       O::loadQuads8(src + 4 * k + 4, next);
       const V nextU = low8x(next[0]), nextV = low8x(next[2]);
-      const Channels odd = matrix.eight(pair, low8x(own[3]), O::add16(low8x(own[0]), nextU),
+      const Channels odd = matrix.eight(pair, low4x(own[3]), O::add16(low8x(own[0]), nextU),
                                         O::add16(low8x(own[2]), nextV));
-      const Channels even = matrix.eight(single, low8x(next[1]), nextU, nextV);
+      const Channels even = matrix.eight(single, low4x(next[1]), nextU, nextV);
       const std::ptrdiff_t n = 2 * k + 1;
       O::storeHalvesPaired(rows.red + n, O::packus16(odd.red, even.red));
       O::storeHalvesPaired(rows.green + n, O::packus16(odd.green, even.green));
@@ -259,20 +267,23 @@ struct StructureRows : SimdRows<O> {
       const std::uint8_t* group = src + 6 * k;
       V word[3];  // U | Y0 << 8, Y1 | V << 8, Y2 | Y3 << 8
       O::loadWordTriples(group, word);
-      const V mask = O::set16(0xFF << 3);
-      const auto lower = [&mask](V w) { return O::andBits(O::template slli16<3>(w), mask); };
-      const auto upper = [&mask](V w) { return O::andBits(O::template srli16<5>(w), mask); };
+      // A word's lower or upper byte times 8 (chroma) or 4 (luma).
+      const V chromaMask = O::set16(0xFF << 3), lumaMask = O::set16(0xFF << 2);
+      const auto lower = [&](V w) { return O::andBits(O::template slli16<3>(w), chromaMask); };
+      const auto upper = [&](V w) { return O::andBits(O::template srli16<5>(w), chromaMask); };
+      const auto lowerLuma = [&](V w) { return O::andBits(O::template slli16<2>(w), lumaMask); };
+      const auto upperLuma = [&](V w) { return O::andBits(O::template srli16<6>(w), lumaMask); };
       const V u = lower(word[0]), v = upper(word[1]);
       const V nextU = O::template lanesFrom16<1>(u, O::set16(group[48] << 3));
       const V nextV = O::template lanesFrom16<1>(v, O::set16(group[51] << 3));
       const V sumU = O::add16(u, nextU), sumV = O::add16(v, nextV);
-      const Channels p0 = matrix.eight(single, upper(word[0]), u, v);
-      const Channels p1 = matrix.eight(quad, lower(word[1]), O::add16(sumU, O::add16(u, u)),
+      const Channels p0 = matrix.eight(single, upperLuma(word[0]), u, v);
+      const Channels p1 = matrix.eight(quad, lowerLuma(word[1]), O::add16(sumU, O::add16(u, u)),
                                        O::add16(sumV, O::add16(v, v)));
-      const Channels p2 = matrix.eight(quad, lower(word[2]), O::add16(sumU, sumU),
+      const Channels p2 = matrix.eight(quad, lowerLuma(word[2]), O::add16(sumU, sumU),
                                        O::add16(sumV, sumV));
       const Channels p3 =
-          matrix.eight(quad, upper(word[2]), O::add16(sumU, O::add16(nextU, nextU)),
+          matrix.eight(quad, upperLuma(word[2]), O::add16(sumU, O::add16(nextU, nextU)),
                        O::add16(sumV, O::add16(nextV, nextV)));
       const std::ptrdiff_t n = 4 * k;
       O::storeHalvesQuadded(rows.red + n, O::packus16(p0.red, p1.red),
@@ -294,9 +305,9 @@ struct StructureRows : SimdRows<O> {
     PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       const Units units = Base::splitUnits(this->s + 3 * at, 48);  // U, Y, V
       const Channels a =
-          matrix.eight(single, low8x(units.second), low8x(units.first), low8x(units.third));
+          matrix.eight(single, low4x(units.second), low8x(units.first), low8x(units.third));
       const Channels b =
-          matrix.eight(single, high8x(units.second), high8x(units.first), high8x(units.third));
+          matrix.eight(single, high4x(units.second), high8x(units.first), high8x(units.third));
       O::store16(this->out.red + at, 16, O::packus16(a.red, b.red));
       O::store16(this->out.green + at, 16, O::packus16(a.green, b.green));
       O::store16(this->out.blue + at, 16, O::packus16(a.blue, b.blue));
