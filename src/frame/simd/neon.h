@@ -323,8 +323,21 @@ struct Neon {
   template <int I> PXL_ALWAYS_INLINE static V lanesFrom16(V a, V b) {
     return u8(vextq_u16(u16(a), u16(b), I));
   }
-  // Each 32-bit lane all ones where a & b is not zero, else zero.
-  PXL_ALWAYS_INLINE static V testBits32(V a, V b) { return u8(vtstq_u32(u32(a), u32(b))); }
+  // Unsigned 32-bit minimum, and whether some 32-bit lane of a is zero.
+  PXL_ALWAYS_INLINE static V minU32(V a, V b) { return u8(vminq_u32(u32(a), u32(b))); }
+  PXL_ALWAYS_INLINE static bool anyZero32(V a) { return vminvq_u32(u32(a)) == 0; }
+  // Unsigned 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) multiplied into
+  // 32-bit products, alone or added to acc (wrapping).
+  PXL_ALWAYS_INLINE static V mulLowU16(V a, V b) {
+    return u8(vmull_u16(vget_low_u16(u16(a)), vget_low_u16(u16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulHighU16(V a, V b) { return u8(vmull_high_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V mulAddLowU16(V acc, V a, V b) {
+    return u8(vmlal_u16(u32(acc), vget_low_u16(u16(a)), vget_low_u16(u16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulAddHighU16(V acc, V a, V b) {
+    return u8(vmlal_high_u16(u32(acc), u16(a), u16(b)));
+  }
   // Whether every byte of a mask (each byte 0 or 0xFF) is 0xFF.
   PXL_ALWAYS_INLINE static bool allSet(V a) {
     const uint8x8_t halved = vshrn_n_u16(u16(a), 4);  // four bits of each byte

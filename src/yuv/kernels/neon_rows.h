@@ -111,43 +111,44 @@ struct StructureRows : SimdRows<O> {
       V bound[4];
       PXL_UNROLL_ALL
       for (int h = 0; h < 2; ++h) {
-        // Low products, 16-bit lanes: each at most 255 * 255.
-        V low[3], wide[3];
+        V wide[3];  // the samples in 16-bit lanes
         PXL_UNROLL_ALL
-        for (int c = 0; c < 3; ++c) {
-          low[c] = h == 0 ? O::mulLowU8(samples[c], lowWeight[c])
-                          : O::mulHighU8(samples[c], lowWeight[c]);
+        for (int c = 0; c < 3; ++c)
           wide[c] = h == 0 ? O::template widenLowShifted8<0>(samples[c])
                            : O::template widenHighShifted8<0>(samples[c]);
-        }
         PXL_UNROLL_ALL
         for (int q = 0; q < 2; ++q) {
           const bool top = q != 0;
           const auto mulAdd = [top](V acc, V a, V b) {
             return top ? O::mulAddHigh16(acc, a, b) : O::mulAddLow16(acc, a, b);
           };
+          const auto mulAddU = [top](V acc, V a, V b) {
+            return top ? O::mulAddHighU16(acc, a, b) : O::mulAddLowU16(acc, a, b);
+          };
           const V upper = mulAdd(mulAdd(mulAdd(biasHigh, wide[0], highWeight[0]), wide[1],
                                         highWeight[1]),
                                  wide[2], highWeight[2]);
-          const V lowSum = top ? O::addHighU16To32(O::addWidenHighU16(low[0], low[1]), low[2])
-                               : O::addLowU16To32(O::addWidenLowU16(low[0], low[1]), low[2]);
+          // The low products, at most 3 * 255 * 255.
+          const V first = top ? O::mulHighU16(wide[0], lowWeight[0])
+                              : O::mulLowU16(wide[0], lowWeight[0]);
+          const V lowSum = mulAddU(mulAddU(first, wide[1], lowWeight[1]), wide[2], lowWeight[2]);
           bound[2 * h + q] = O::template addShiftedRight32<8>(upper, lowSum);
         }
       }
-      // Decided where (T + 4) mod 2^13 >= 4.
-      const V four = O::set32(4), fraction = O::set32(0x1FFC);
-      const V decided =
-          O::andBits(O::andBits(O::testBits32(O::add32(bound[0], four), fraction),
-                                O::testBits32(O::add32(bound[1], four), fraction)),
-                     O::andBits(O::testBits32(O::add32(bound[2], four), fraction),
-                                O::testBits32(O::add32(bound[3], four), fraction)));
+      // Undecided where T mod 2^13 >= 2^13 - 4, that is where bits 2 .. 12
+      // of T are all set.
+      const V fraction = O::set32(0x1FFC);
+      const V open = O::minU32(
+          O::minU32(O::andNotBits(bound[0], fraction), O::andNotBits(bound[1], fraction)),
+          O::minU32(O::andNotBits(bound[2], fraction), O::andNotBits(bound[3], fraction)));
       const V lower =
           O::packus16(O::template packsShifted32<13>(bound[0], bound[1]),
                       O::template packsShifted32<13>(bound[2], bound[3]));
-      if (O::allSet(decided)) [[likely]] {
+      if (!O::anyZero32(open)) [[likely]] {
         O::store16(d + at, 16, lower);
         return;
       }
+      const V four = O::set32(4);
       V below[4], above[4];
       PXL_UNROLL_ALL
       for (int q = 0; q < 4; ++q) {
@@ -160,14 +161,13 @@ struct StructureRows : SimdRows<O> {
     const std::uint8_t* s;
     std::uint8_t* d;
     const GreyWeights& weights_;
-    // Per channel the weight's low byte (bytes) and upper part (16-bit
-    // lanes); the bias's upper part in 32-bit lanes.
-    V lowWeight[3] = {lowByte(weights_.redLow), lowByte(weights_.greenLow),
-                      lowByte(weights_.blueLow)};
+    // Per channel the weight's low byte and upper part (16-bit lanes); the
+    // bias's upper part in 32-bit lanes.
+    V lowWeight[3] = {O::set16(weights_.redLow), O::set16(weights_.greenLow),
+                      O::set16(weights_.blueLow)};
     V highWeight[3] = {O::set16(weights_.redHigh), O::set16(weights_.greenHigh),
                        O::set16(weights_.blueHigh)};
     V biasHigh = O::set32(weights_.biasHigh);
-    static V lowByte(std::int16_t low) { return O::set8(low); }  // 0 .. 255
   };
 
   // ---- Planes -----------------------------------------------------------------
