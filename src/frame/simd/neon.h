@@ -254,7 +254,8 @@ struct Neon {
   // 32 bytes: the halves of ab and cd interleaved as four 8-byte sources
   // (ab0 ab8 cd0 cd8 ab1 ab9 cd1 cd9 ...).
   PXL_ALWAYS_INLINE static void storeHalvesQuadded(std::uint8_t* p, V ab, V cd) {
-    const uint8x8x4_t units{{vget_low_u8(ab), vget_high_u8(ab), vget_low_u8(cd), vget_high_u8(cd)}};
+    const uint8x8x4_t units{
+        {vget_low_u8(ab), vget_high_u8(ab), vget_low_u8(cd), vget_high_u8(cd)}};
     vst4_u8(p, units);
   }
   // Bytes 0 .. 7 (Low) or 8 .. 15 (High) widened to 16-bit lanes and
@@ -265,67 +266,12 @@ struct Neon {
   template <int N> PXL_ALWAYS_INLINE static V widenHighShifted8(V a) {
     return u8(vshll_high_n_u8(a, N));
   }
-  // Signed 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) multiplied into
-  // 32-bit products (the multiply-accumulate forms are mulAddLow16 and
-  // mulAddHigh16).
-  PXL_ALWAYS_INLINE static V mulLow16(V a, V b) {
-    return vreinterpretq_u8_s32(vmull_s16(vget_low_s16(s16(a)), vget_low_s16(s16(b))));
-  }
-  PXL_ALWAYS_INLINE static V mulHigh16(V a, V b) {
-    return vreinterpretq_u8_s32(vmull_high_s16(s16(a), s16(b)));
-  }
-  // 2 * a * b of signed 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) into
-  // 32-bit lanes, saturated (which only -32768 * -32768 needs).
-  PXL_ALWAYS_INLINE static V mulDoubledLow16(V a, V b) {
-    return vreinterpretq_u8_s32(vqdmull_s16(vget_low_s16(s16(a)), vget_low_s16(s16(b))));
-  }
-  PXL_ALWAYS_INLINE static V mulDoubledHigh16(V a, V b) {
-    return vreinterpretq_u8_s32(vqdmull_high_s16(s16(a), s16(b)));
-  }
   // Unsigned bytes 0 .. 7 (Low) or 8 .. 15 (High) multiplied into 16-bit
-  // products, alone or added to acc (wrapping).
+  // products.
   PXL_ALWAYS_INLINE static V mulLowU8(V a, V b) {
     return u8(vmull_u8(vget_low_u8(a), vget_low_u8(b)));
   }
   PXL_ALWAYS_INLINE static V mulHighU8(V a, V b) { return u8(vmull_high_u8(a, b)); }
-  PXL_ALWAYS_INLINE static V mulAddLowU8(V acc, V a, V b) {
-    return u8(vmlal_u8(u16(acc), vget_low_u8(a), vget_low_u8(b)));
-  }
-  PXL_ALWAYS_INLINE static V mulAddHighU8(V acc, V a, V b) {
-    return u8(vmlal_high_u8(u16(acc), a, b));
-  }
-  // Unsigned 16-bit lanes of a and b, 0 .. 3 (Low) or 4 .. 7 (High), added
-  // into 32-bit sums; and a's 32-bit lanes plus b's widened 16-bit ones.
-  PXL_ALWAYS_INLINE static V addWidenLowU16(V a, V b) {
-    return u8(vaddl_u16(vget_low_u16(u16(a)), vget_low_u16(u16(b))));
-  }
-  PXL_ALWAYS_INLINE static V addWidenHighU16(V a, V b) {
-    return u8(vaddl_high_u16(u16(a), u16(b)));
-  }
-  PXL_ALWAYS_INLINE static V addLowU16To32(V a, V b) {
-    return u8(vaddw_u16(u32(a), vget_low_u16(u16(b))));
-  }
-  PXL_ALWAYS_INLINE static V addHighU16To32(V a, V b) {
-    return u8(vaddw_high_u16(u32(a), u16(b)));
-  }
-  // acc + (x >> N), 32-bit lanes, the shift arithmetic (wrapping sum).
-  template <int N> PXL_ALWAYS_INLINE static V addShiftedRight32(V acc, V x) {
-    return vreinterpretq_u8_s32(vsraq_n_s32(vreinterpretq_s32_u8(acc), vreinterpretq_s32_u8(x), N));
-  }
-  // The upper 16 bits of the wrapping 32-bit sums a0 + b0 (lanes 0 .. 3)
-  // and a1 + b1 (lanes 4 .. 7): for sums within +-2^31, each sum >> 16.
-  PXL_ALWAYS_INLINE static V addHighHalves32(V a0, V b0, V a1, V b1) {
-    const int32x4_t sa0 = vreinterpretq_s32_u8(a0), sb0 = vreinterpretq_s32_u8(b0);
-    const int32x4_t sa1 = vreinterpretq_s32_u8(a1), sb1 = vreinterpretq_s32_u8(b1);
-    return vreinterpretq_u8_s16(vaddhn_high_s32(vaddhn_s32(sa0, sb0), sa1, sb1));
-  }
-  // 16-bit lanes i .. 7 of a then 0 .. i - 1 of b (I = 0 .. 7).
-  template <int I> PXL_ALWAYS_INLINE static V lanesFrom16(V a, V b) {
-    return u8(vextq_u16(u16(a), u16(b), I));
-  }
-  // Unsigned 32-bit minimum, and whether some 32-bit lane of a is zero.
-  PXL_ALWAYS_INLINE static V minU32(V a, V b) { return u8(vminq_u32(u32(a), u32(b))); }
-  PXL_ALWAYS_INLINE static bool anyZero32(V a) { return vminvq_u32(u32(a)) == 0; }
   // Unsigned 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) multiplied into
   // 32-bit products, alone or added to acc (wrapping).
   PXL_ALWAYS_INLINE static V mulLowU16(V a, V b) {
@@ -338,11 +284,35 @@ struct Neon {
   PXL_ALWAYS_INLINE static V mulAddHighU16(V acc, V a, V b) {
     return u8(vmlal_high_u16(u32(acc), u16(a), u16(b)));
   }
-  // Whether every byte of a mask (each byte 0 or 0xFF) is 0xFF.
-  PXL_ALWAYS_INLINE static bool allSet(V a) {
-    const uint8x8_t halved = vshrn_n_u16(u16(a), 4);  // four bits of each byte
-    return vget_lane_u64(vreinterpret_u64_u8(halved), 0) == ~std::uint64_t{0};
+  // 2 * a * b of signed 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) into
+  // 32-bit lanes, saturated (which only -32768 * -32768 needs). A
+  // saturating multiply the compiler keeps as it is written, where a plain
+  // product shared by several sums may be multiplied again into each.
+  PXL_ALWAYS_INLINE static V mulDoubledLow16(V a, V b) {
+    return vreinterpretq_u8_s32(vqdmull_s16(vget_low_s16(s16(a)), vget_low_s16(s16(b))));
   }
+  PXL_ALWAYS_INLINE static V mulDoubledHigh16(V a, V b) {
+    return vreinterpretq_u8_s32(vqdmull_high_s16(s16(a), s16(b)));
+  }
+  // acc + (x >> N), 32-bit lanes, the shift arithmetic (wrapping sum).
+  template <int N> PXL_ALWAYS_INLINE static V addShiftedRight32(V acc, V x) {
+    return vreinterpretq_u8_s32(
+        vsraq_n_s32(vreinterpretq_s32_u8(acc), vreinterpretq_s32_u8(x), N));
+  }
+  // The upper 16 bits of the wrapping 32-bit sums a0 + b0 (lanes 0 .. 3)
+  // and a1 + b1 (lanes 4 .. 7): for sums within +-2^31, each sum >> 16.
+  PXL_ALWAYS_INLINE static V addHighHalves32(V a0, V b0, V a1, V b1) {
+    const int32x4_t sa0 = vreinterpretq_s32_u8(a0), sb0 = vreinterpretq_s32_u8(b0);
+    const int32x4_t sa1 = vreinterpretq_s32_u8(a1), sb1 = vreinterpretq_s32_u8(b1);
+    return vreinterpretq_u8_s16(vaddhn_high_s32(vaddhn_s32(sa0, sb0), sa1, sb1));
+  }
+  // 16-bit lanes I .. 7 of a, then lanes 0 .. I - 1 of b (I = 0 .. 7).
+  template <int I> PXL_ALWAYS_INLINE static V lanesFrom16(V a, V b) {
+    return u8(vextq_u16(u16(a), u16(b), I));
+  }
+  // Unsigned 32-bit minimum, and whether some 32-bit lane of a is zero.
+  PXL_ALWAYS_INLINE static V minU32(V a, V b) { return u8(vminq_u32(u32(a), u32(b))); }
+  PXL_ALWAYS_INLINE static bool anyZero32(V a) { return vminvq_u32(u32(a)) == 0; }
 
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------
   // The index's first 16 bytes (the same 16 serve every lane).

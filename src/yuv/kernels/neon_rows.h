@@ -6,17 +6,19 @@
 // store interleaves the pixels a step computes apart. The arithmetic is
 // the one of the generic rows, in widening multiplies:
 //
-// - luma: (max(y, 16) - 16) * 149 + 63 in 16-bit lanes by one widening
-//   multiply-accumulate of bytes, then shifted by 7 and limited to 255 in
-//   one narrowing;
-// - planes: every sample widened to 16 bits times 8, so that each 32-bit
-//   sum 8 * (luma * Y + chroma terms + offset) has the channel's value
-//   sum >> 13 in its upper 16 bits, which one add-and-narrow takes out
-//   (8 * 8160 and the sums stay far inside 16 and 32 bits); the value is
-//   then saturated to a byte as the clamp table does;
-// - RGB24 greyscale: the same fixed-point bounds as the generic row,
-//   the products of the weights' upper parts in 32-bit lanes and those of
-//   their low bytes in 16-bit ones, combined by one shift-and-add.
+// - luma: (max(y, 16) - 16) * 149 + 63 in 16-bit lanes from one widening
+//   multiply of bytes, then shifted by 7 and limited to 255 in one
+//   narrowing;
+// - planes: the chroma widened to 16 bits times 8 and the luma times 4,
+//   so that each 32-bit sum 8 * (luma * Y + chroma terms + offset), the
+//   luma product taken once by a doubling multiply, has the channel's
+//   value sum >> 13 in its upper 16 bits, which one add-and-narrow takes
+//   out (8 * 1020 and the sums stay far inside 16 and 32 bits); the value
+//   is then saturated to a byte as the clamp table does;
+// - RGB24 greyscale: the same fixed-point bounds as the generic row, the
+//   products of the weights' upper parts and of their low bytes each in
+//   32-bit lanes, combined by one shift-and-add, and a step's pixels
+//   tested at once for any the bounds leave undecided.
 //
 // Steps keep the generic rows' widths and index units, and read and write
 // exactly what those do.
