@@ -62,12 +62,15 @@ struct StructureRows : SimdRows<O> {
         O::add16(O::mulHighU8(x, multiplier), rounding));
   }
 
-  // UYVY: 16 pixels (32 bytes), indexed by pixel.
+  // UYVY: 16 pixels (32 bytes), indexed by pixel. The lumas are the upper
+  // bytes of the 16-bit words, taken by two plain loads and one narrowing
+  // (a structure load would do it too, but plain loads can be addressed
+  // from the step's index where a structure load advances its own pointer).
   struct UyvyGrey : LumaStep {
     static constexpr int kStep = 16;
     PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
-      V chroma, luma;
-      O::loadPairs(this->s + 2 * at, chroma, luma);
+      const std::uint8_t* p = this->s + 2 * at;
+      const V luma = O::template packusShifted16<8>(O::load(p, 32), O::load(p + 16, 32));
       O::store16(this->d + at, 16, lumaBytes(luma));
     }
   };
