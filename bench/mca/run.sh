@@ -6,11 +6,13 @@
 # and llvm-mca-14.
 #
 #   bench/mca/run.sh
+#   PXL_MCA_FLAGS=-DPXL_MCA_SHARED_ROWS bench/mca/run.sh   arm64: the shared
+#                                    rows alone, without neon_rows.h
 set -eu
 cd "$(dirname "$0")/../.."
 out=${TMPDIR:-/tmp}/pxl-mca
 mkdir -p "$out"
-flags="-std=c++20 -O2 -S -DNDEBUG -ffp-contract=off -fno-asynchronous-unwind-tables -Isrc -Iinclude"
+flags="-std=c++20 -O2 -S -DNDEBUG -ffp-contract=off -fno-asynchronous-unwind-tables -Isrc -Iinclude ${PXL_MCA_FLAGS:-}"
 clang++-14 --target=aarch64-linux-gnu $flags -o "$out/neon.s" bench/mca/yuv_steps.cpp
 clang++-14 --target=x86_64-linux-gnu $flags -o "$out/sse2.s" bench/mca/yuv_steps.cpp
 clang++-14 --target=x86_64-linux-gnu -mavx2 $flags -o "$out/avx2.s" bench/mca/yuv_steps.cpp

@@ -26,7 +26,9 @@
 namespace pxl::yuv::kernels {
 namespace {
 
-#if PXL_ARCH_ARM64
+#if PXL_ARCH_ARM64 && defined(PXL_MCA_SHARED_ROWS)
+using Rows = SimdRows<simd::Neon>;  // the shared rows alone, for comparison
+#elif PXL_ARCH_ARM64
 using Rows = StructureRows<simd::Neon>;
 #elif defined(__AVX2__)
 using Rows = ShuffleRows<simd::Avx2>;
