@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
-# Fuzzing and threads:
+# The fuzz targets for about 90 s in all; the tests labelled threads under ThreadSanitizer.
 #   - the fuzz targets of tests/fuzz built with libFuzzer, AddressSanitizer
 #     and UndefinedBehaviorSanitizer (Clang), each run for a bounded time
-#     (PXL_FUZZ_SECONDS, 11 s by default: about 90 s for all of them) from a
-#     copy of its committed seed corpus; any finding fails the run and its
-#     input is kept under build/fuzz/findings;
-#   - the tests labelled threads under ThreadSanitizer.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+#     (PXL_FUZZ_SECONDS, 11 s by default) from a copy of its committed seed
+#     corpus; any finding fails the stage and its input is kept under
+#     build/fuzz/findings;
+#   - the tests labelled threads under ThreadSanitizer (preset tsan).
+source "$(dirname "$0")/lib.sh"
 seconds="${PXL_FUZZ_SECONDS:-11}"
-jobs="${PXL_JOBS:-8}"
 
+ci_step "fuzz targets"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+cmake --build --preset fuzz -j "$ci_jobs"
 bin=build/fuzz/tests/fuzz
 work=build/fuzz/corpus-run
 findings=build/fuzz/findings
@@ -34,6 +33,13 @@ for dir in tests/fuzz/corpus/*/; do
     failed+=("$name")
   fi
 done
-((${#failed[@]} == 0)) || { echo "fuzz findings in: ${failed[*]}"; exit 1; }
+status=0
+if ((${#failed[@]})); then
+  echo "fuzz findings in: ${failed[*]}"
+  status=1
+fi
 
-cmake --workflow --preset tsan
+# Run even after a finding: the stage reports both.
+ci_step "threads under ThreadSanitizer"
+cmake --workflow --preset tsan || status=1
+exit "$status"

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
       {"scalar", &pxl::bayer::kernels::scalarKernels}};
   rt_CpuFeatures features{};
   if (rt_queryCpuFeatures(&features) >= 0)
-    for (const auto& v : pxl::bayer::kernels::kernelVariants())
+    for (const auto& v : pxl::bayer::kernels::variants())
       if (pxl::frame::allows(features.flags, v.set)) variants.emplace_back(v.set.name, v.table);
   for (const auto& [variant, table] : variants) {
     for (const auto& [kernel, call] : kCalls)

@@ -33,7 +33,12 @@ file(GLOB_RECURSE pc_files ${prefix}/*/pxl.pc)
 list(GET pc_files 0 pc_file)
 get_filename_component(pc_dir ${pc_file} DIRECTORY)
 set(ENV{PKG_CONFIG_PATH} ${pc_dir})
-execute_process(COMMAND ${PKG_CONFIG} --cflags --libs pxl
+# A static build's users link what the archives need too (pkg-config --static).
+set(static_flag "")
+if(STATIC)
+  set(static_flag --static)
+endif()
+execute_process(COMMAND ${PKG_CONFIG} ${static_flag} --cflags --libs pxl
   OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE r)
 execute_process(COMMAND ${PKG_CONFIG} --variable=libdir pxl
   OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE r2)

@@ -1,8 +1,14 @@
-# Compares the symbols libpxl gives its users with the committed export
-# list. A shared library: its dynamic symbols are exactly the list. A static
+# Compares the symbols a library (libpxl, libpxlrt) gives its users with its
+# committed export list. A shared library: its dynamic symbols are exactly
+# the list, each bound to the version node NODE when that is given. A static
 # archive: its global C names are exactly the list, and every other strong
-# global symbol is C++ code of the pxl namespace, so nothing can clash with
-# a name of the program it is linked into.
+# global symbol is C++ code of the namespace NAMESPACE (default pxl), so
+# nothing can clash with a name of the program it is linked into.
+if(NOT NAMESPACE)
+  set(NAMESPACE pxl)
+endif()
+string(LENGTH ${NAMESPACE} namespace_length)
+get_filename_component(library_name ${LIBRARY} NAME)
 if(LIBRARY MATCHES "\\.a$")
   set(nm_flags -g --defined-only)
 else()
@@ -16,18 +22,23 @@ endif()
 string(REPLACE "\n" ";" lines "${nm_output}")
 set(actual "")
 set(foreign "")
+set(unversioned "")
 foreach(line IN LISTS lines)
   # "<address> <type> <name>[@@version]"; the version node itself is an
   # absolute symbol (type A) and not a function of ours.
-  if(line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) ([^@ ]+)")
+  if(line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) ([^@ ]+)(@@[^ ]+)?")
     set(type ${CMAKE_MATCH_1})
     set(name ${CMAKE_MATCH_2})
+    set(version "${CMAKE_MATCH_3}")
     if(type MATCHES "^[AWVwvu]$")
       # Weak and unique symbols are inline code and data the compiler's
       # runtime or any user may define the same way.
     elseif(NOT name MATCHES "^_Z")
       list(APPEND actual ${name})
-    elseif(NOT name MATCHES "^_ZN(K)?3pxl")
+      if(NODE AND NOT LIBRARY MATCHES "\\.a$" AND NOT version STREQUAL "@@${NODE}")
+        list(APPEND unversioned "${name}${version}")
+      endif()
+    elseif(NOT name MATCHES "^_ZN(K)?${namespace_length}${NAMESPACE}")
       list(APPEND foreign ${name})
     endif()
   endif()
@@ -37,9 +48,12 @@ list(SORT actual)
 list(REMOVE_DUPLICATES actual)
 list(SORT expected)
 if(NOT actual STREQUAL expected)
-  message(FATAL_ERROR "libpxl exports differ from the list.\n  exported: ${actual}\n  expected: ${expected}")
+  message(FATAL_ERROR "${library_name} exports differ from the list.\n  exported: ${actual}\n  expected: ${expected}")
 endif()
 if(foreign)
-  message(FATAL_ERROR "libpxl defines symbols outside the pxl namespace: ${foreign}")
+  message(FATAL_ERROR "${library_name} defines symbols outside the ${NAMESPACE} namespace: ${foreign}")
 endif()
-message(STATUS "libpxl exports exactly the listed names")
+if(unversioned)
+  message(FATAL_ERROR "${library_name} exports names not bound to ${NODE}: ${unversioned}")
+endif()
+message(STATUS "${library_name} exports exactly the listed names")

@@ -12,6 +12,7 @@ ROWS = {  # output bytes per pixel
     "uyvyToGreyscale": 1, "uyyvyyToGreyscale": 1, "uyvToGreyscale": 1,
     "rgb24ToGreyscale": 1, "uyvyToPlanes": 3, "uyyvyyToPlanes": 3,
     "uyvToPlanes": 3, "rgb24ToPlanes": 3,
+    "whiteBalancedRow": 4,  # R, G, B and I planes
 }
 SETS = {"scalar": ("aarch64", ["cortex-a76", "cortex-a72"]),
         "neon": ("aarch64", ["cortex-a76", "cortex-a72"]),

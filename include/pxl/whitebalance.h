@@ -15,8 +15,8 @@ PXL_EXTERN_C_BEGIN
  * Geometry. width and height count pixels. Source row r is at
  * src + r * srcStride; row r of each destination plane at the plane pointer
  * + r * dstStride (bytes, one stride for all four planes). Row offsets are
- * formed in 64-bit arithmetic, so a source or plane may span more than
- * 2^32 bytes from its first row. Exactly width bytes of each destination
+ * formed in 64-bit arithmetic, so rows may lie any distance from row 0: a
+ * source or plane may span more than 2^32 bytes from its first row. Exactly width bytes of each destination
  * row are written; the rest of each row keeps its contents. Only bytes 0 to
  * width - 1 of the image's rows (and of the given neighbour rows of a chunk)
  * are read. No scratch memory is used and nothing is allocated; the
@@ -108,11 +108,12 @@ PXL_EXTERN_C_BEGIN
  *
  * Row kernels. Each conversion reads the processor features once
  * (rt_queryCpuFeatures, its only support-runtime call) and runs its rows
- * through the widest kernels the record allows: AVX2, SSE2 or the plain
- * scalar ones; PXLRT_CPU_MASK narrows the choice like any flag. When the
- * query fails the conversion still succeeds, on the kernels every
- * processor of the architecture runs (SSE2 on x86-64). Every kernel writes
- * the same bytes, so the choice shows only in speed.
+ * through the widest kernels the record allows: AVX2 or SSE2 on x86-64,
+ * Advanced SIMD (NEON) on arm64, or the plain scalar ones; PXLRT_CPU_MASK
+ * narrows the choice like any flag. When the query fails the conversion
+ * still succeeds, on the kernels every processor of the architecture runs
+ * (SSE2 on x86-64, NEON on arm64). Every kernel writes the same bytes, on
+ * every architecture, so the choice shows only in speed.
  */
 
 /*
@@ -289,7 +290,9 @@ PXL_API uint32_t pxl_initWhiteBalancedBayer8ToRGBIPartialPRocessing(
  *
  * The update reads no source row beyond lastRow and writes only the rows it
  * converts, so the caller may keep filling later source rows and read
- * destination rows 0 to lastRowDone between updates. Row offsets are 64-bit.
+ * destination rows 0 to lastRowDone between updates. Row offsets (row index
+ * times stride) are formed in 64 bits, so the rows an update converts may
+ * lie 2^31 bytes or more from row 0.
  * Updates on one record must not overlap; the record must come from a
  * successful init (this is not tested).
  */

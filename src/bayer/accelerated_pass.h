@@ -7,6 +7,7 @@
 #include "bayer/kernels/kernels.h"
 #include "bayer/model.h"
 #include "frame/cleanup.h"
+#include "frame/instruction_sets.h"
 #include "frame/status.h"
 #include "pxl/geometry.h"
 
@@ -20,8 +21,9 @@ constexpr bool kernelsAccept(std::int32_t output, std::int32_t width,
   return pxl_bayerAcceleratedGeometry(output, width, height) != 0;
 }
 
-// Queries the processor on every call, then declines when the geometry
-// does not suit the kernels or the record allows no kernel variant.
+// Queries the processor on every call (a failed query's status is the
+// call's), then declines when the geometry does not suit the kernels or
+// the record allows no kernel variant but the scalar reference.
 // On statusOk, `kernels` is the table for this call.
 template <int N>
 Status chooseKernels(frame::CleanupList<N>& list, bool geometryAccepted,
@@ -29,8 +31,10 @@ Status chooseKernels(frame::CleanupList<N>& list, bool geometryAccepted,
   rt_CpuFeatures features;
   if (!list.ok(rt_queryCpuFeatures(&features))) return list.status();
   if (!geometryAccepted) return errNotAccelerated;
-  kernels = kernels::kernelsFor(features);
-  return kernels != nullptr ? statusOk : errNotAccelerated;
+  const kernels::Variant& chosen = kernels::variantFor(features.flags);
+  if (frame::isScalar(chosen.set)) return errNotAccelerated;
+  kernels = chosen.table;
+  return statusOk;
 }
 
 // The horizontal pass of mosaic row k's class: the own colour to `own`,

@@ -1,10 +1,11 @@
 // The paths behind the white-balanced conversion exports and the dispatch
 // between them.
 //
-// This family has no packed-integer kernels: its accelerated entries exist
-// so that the hook and the dispatch rule behave as for every other typed
-// Bayer export, and they decline every call with errNotAccelerated. The
-// portable paths therefore always run.
+// The accelerated entries exist so that the hook and the dispatch rule
+// behave as for every other typed Bayer export; they decline every call
+// with errNotAccelerated, so the portable paths always run. The portable
+// paths are where this family's vector kernels run: the row driver
+// (rows.h) picks them from the processor record on every call.
 #pragma once
 
 #include "frame/status.h"

@@ -1,6 +1,7 @@
 #include "whitebalance/rows.h"
 
 #include "bayer/model.h"
+#include "frame/instruction_sets.h"
 #include "frame/rows.h"
 #include "pxl/pxlrt.h"
 #include "whitebalance/balance_tables.h"
@@ -19,7 +20,7 @@ using kernels::BalancedRowClass;
 // processor of the architecture.
 std::uint32_t processorFlags() noexcept {
   rt_CpuFeatures features{};
-  if (rt_queryCpuFeatures(&features) < 0) return kernels::kBaselineFlags;
+  if (rt_queryCpuFeatures(&features) < 0) return frame::kBaselineFlags;
   return features.flags;
 }
 
@@ -34,7 +35,8 @@ void buildTables(const RGBIRequest& q, const kernels::KernelTable& k,
   const std::int64_t weights[3] = {scaledWeight(q.redWeight), scaledWeight(q.greenWeight),
                                    scaledWeight(q.blueWeight)};
   buildBalanceFactors(gains, weights, tables);
-  if (q.width < k.widthWithoutSampleTable) buildBalancedSamples(gains, tables);
+  if (!k.widthWithoutSampleTable || q.width < *k.widthWithoutSampleTable)
+    buildBalancedSamples(gains, tables);
 }
 
 // Rows of the request's parity 0 or 1, by the shared mosaic model.
@@ -55,7 +57,7 @@ const std::uint8_t* firstRowAbove(const RGBIRequest& q) noexcept {
 }  // namespace
 
 void convertBalancedRows(const RGBIRequest& q) noexcept {
-  const kernels::KernelTable& k = kernels::kernelsFor(processorFlags());
+  const kernels::KernelTable& k = *kernels::pickVariant(processorFlags()).table;
   const kernels::DemosaicBalancedRow demosaicBalancedRow = k.demosaicBalancedRow;
   BalanceTables tables;
   buildTables(q, k, tables);

@@ -58,7 +58,7 @@ pxl::bands::Stores randomStores() {
   return static_cast<pxl::bands::Stores>(randomInt(0, 2));
 }
 
-Case randomCase(const Family& f, const GuardedImage*& source, std::vector<GuardedImage>& keep) {
+Case randomCase(const Family& f, const GuardedBuffer*& source, std::vector<GuardedBuffer>& keep) {
   Case c;
   c.call.width = randomWidth(f);
   c.call.height = randomHeight();
@@ -93,9 +93,9 @@ class BandsEqualOneCall : public ::testing::TestWithParam<std::size_t> {
 TEST_P(BandsEqualOneCall, RandomGeometriesOnOwnThreads) {
   const Family& f = family();
   for (int n = 0; n < 120; ++n) {
-    std::vector<GuardedImage> keep;
+    std::vector<GuardedBuffer> keep;
     keep.reserve(1);
-    const GuardedImage* source = nullptr;
+    const GuardedBuffer* source = nullptr;
     const Case c = randomCase(f, source, keep);
     VetoEveryExport hook(c.vetoed);
     EXPECT_TRUE(bandsMatchOneCall(f, c.call, c.parallelism())) << describe(c);
@@ -111,7 +111,7 @@ TEST_P(BandsEqualOneCall, EveryBandCountOnSmallFrames) {
   for (const bool vetoed : {false, true}) {
     VetoEveryExport hook(vetoed);
     for (std::int32_t height = 1; height <= 40; ++height) {
-      GuardedImage source(width, height, width + 5);
+      GuardedBuffer source(width, height, width + 5);
       fillRandom(source.data(), source.size());
       for (unsigned bands = 1; bands <= 16; ++bands) {
         Call call;
@@ -144,7 +144,7 @@ TEST_P(BandsEqualOneCall, BandsOfSeveralChunks) {
     c.call.srcStride = width + randomInt(0, 3);
     c.call.patternType = randomInt(0, 3);
     c.call.dstStride = width + randomInt(0, 1) * randomInt(1, 9);
-    std::vector<GuardedImage> keep;
+    std::vector<GuardedBuffer> keep;
     keep.emplace_back(width, c.call.height, c.call.srcStride);
     fillRandom(keep.back().data(), keep.back().size());
     c.call.src = keep.back().data();
@@ -163,7 +163,7 @@ TEST_P(BandsEqualOneCall, LargeFrameWithDefaultThreads) {
   const Family& f = family();
   const std::int32_t width = f.kind == Kind::yuv ? 3840 : 1920;
   const std::int32_t height = 1080;
-  GuardedImage source(width, height, width + 64);
+  GuardedBuffer source(width, height, width + 64);
   fillRandom(source.data(), source.size());
   Call call;
   call.width = width;
@@ -194,9 +194,9 @@ TEST_P(BandsEqualOneCall, LargeFrameWithDefaultThreads) {
 TEST_P(BandsEqualOneCall, ExecutorOrderDoesNotMatter) {
   const Family& f = family();
   for (int n = 0; n < 40; ++n) {
-    std::vector<GuardedImage> keep;
+    std::vector<GuardedBuffer> keep;
     keep.reserve(1);
-    const GuardedImage* source = nullptr;
+    const GuardedBuffer* source = nullptr;
     const Case c = randomCase(f, source, keep);
     VetoEveryExport hook(c.vetoed);
     std::size_t handed = 0;
@@ -236,7 +236,7 @@ TEST(BandCount, FollowsTheRowsOfTheFrame) {
   ASSERT_EQ(std::string(packed.name), "Bayer8ToPacked16Typed");
   for (const Row& r : rows) {
     const Family& f = r.packed ? packed : grey;
-    GuardedImage source(32, r.height, 32);
+    GuardedBuffer source(32, r.height, 32);
     fillRandom(source.data(), source.size());
     Call call;
     call.width = 32;

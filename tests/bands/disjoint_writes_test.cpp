@@ -127,7 +127,7 @@ TEST_P(BandsWriteDisjointRows, EveryByteHasOneBand) {
     for (const Geometry& g : geometries)
       for (const unsigned bands : {2u, 3u, 5u, 7u, 16u}) {
         const std::int32_t srcStride = g.width + 3;
-        GuardedImage source(g.width, g.height, srcStride);
+        GuardedBuffer source(g.width, g.height, srcStride);
         fillRandom(source.data(), source.size());
         Call call;
         call.width = g.width;

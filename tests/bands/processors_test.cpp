@@ -135,7 +135,7 @@ TEST(ProcessPool, ConversionsStartNoThread) {
   // none: the process has as many threads after as before.
   const pxl::bands::Parallelism four = pxl::bands::onProcessPool(4);
   const Family& f = families::named("Bayer8ToRGBTyped");
-  GuardedImage source(256, 200, 256);
+  GuardedBuffer source(256, 200, 256);
   fillRandom(source.data(), source.size());
   Call call;
   call.width = 256;
@@ -164,7 +164,7 @@ TEST(ProcessPool, OnProcessPoolKeepsItsBound) {
   EXPECT_EQ(pxl::bands::onProcessPool(0).threads, pxl::availableProcessors());
   EXPECT_EQ(pxl::bands::onProcessPool(3, 7).bands, 7u);
   // Every family on it equals the one call.
-  GuardedImage source(200, 90, 203);
+  GuardedBuffer source(200, 90, 203);
   fillRandom(source.data(), source.size());
   for (const Family& f : families::all()) {
     Call call;
@@ -222,7 +222,7 @@ TEST(OwnThreads, FullHdIsOneCallOfTheExport) {
   // The hook is consulted once per export call: a band call with bands
   // makes a check call and a call per chunk; one call makes one.
   const Family& f = families::named("Bayer8ToRGBTyped");
-  GuardedImage source(1920, 1080, 1920);
+  GuardedBuffer source(1920, 1080, 1920);
   fillRandom(source.data(), source.size());
   Call call;
   call.width = 1920;

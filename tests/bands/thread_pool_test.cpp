@@ -118,7 +118,7 @@ TEST_P(ConversionsOnAPool, EqualTheOneCallWhileOthersConvert) {
         call.patternType = randomInt(0, 3);
         call.dstStride = static_cast<std::int32_t>(
             std::max<std::int64_t>(f.minimumStride(call.width), 1) + randomInt(0, 5));
-        GuardedImage source(call.width, call.height, call.srcStride);
+        GuardedBuffer source(call.width, call.height, call.srcStride);
         for (std::size_t i = 0; i < source.size(); ++i)
           source.data()[i] = static_cast<std::uint8_t>(randomInt(0, 255));
         call.src = source.data();

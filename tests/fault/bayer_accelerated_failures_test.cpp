@@ -44,7 +44,7 @@ struct ExportRun {
 bool kernelsRunHere() {
   rt_CpuFeatures features{};
   features.flags = faultrt::reportedCpuFlags();
-  return pxl::bayer::kernels::kernelsFor(features) != nullptr;
+  return !pxl::frame::isScalar(pxl::bayer::kernels::variantFor(features.flags).set);
 }
 
 class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
@@ -63,7 +63,7 @@ class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
 
   void prepare(std::int32_t width, std::int32_t height) {
     shape_ = {width, height, width + 3, width + 5, kPatternType};  // dstStride: bytes or pels
-    mosaic_ = std::make_unique<pxltest::GuardedImage>(pxltest::randomMosaic(shape_));
+    mosaic_ = std::make_unique<pxltest::GuardedBuffer>(pxltest::randomMosaic(shape_));
     const std::int32_t stride = shape_.dstStride;
     grey_ = std::make_unique<CanaryImage>(height, stride, width, 0x11);
     red_ = std::make_unique<CanaryImage>(height, stride, width, 0x22);
@@ -145,10 +145,10 @@ class BayerAcceleratedFaults : public pxltest::FaultRuntimeTest {
 
   // Where the build has no kernel set (an architecture without one) the
   // accelerated paths always decline, and only the decline tests apply.
-  static bool noKernelSet() { return pxl::bayer::kernels::kernelVariants().empty(); }
+  static bool noKernelSet() { return pxl::bayer::kernels::variants().size() == 1; }
 
   pxltest::BayerShape shape_{};
-  std::unique_ptr<pxltest::GuardedImage> mosaic_;
+  std::unique_ptr<pxltest::GuardedBuffer> mosaic_;
   std::unique_ptr<CanaryImage> grey_, red_, green_, blue_, packed16_, packed32_;
 };
 

@@ -39,7 +39,7 @@ class BayerFaults : public pxltest::FaultRuntimeTest {
 
   void prepare(std::int32_t height) {
     height_ = height;
-    mosaic_ = std::make_unique<pxltest::GuardedImage>(
+    mosaic_ = std::make_unique<pxltest::GuardedBuffer>(
         pxltest::randomMosaic({width, height, srcStride, dstStride, 1}));
     grey_ = std::make_unique<CanaryImage>(height, dstStride, width, 0x11);
     red_ = std::make_unique<CanaryImage>(height, dstStride, width, 0x22);
@@ -91,7 +91,7 @@ class BayerFaults : public pxltest::FaultRuntimeTest {
       {"pxl_convertBayer8ToGreyscaleTyped", "pxl_convertBayer8ToRGBTyped",
        "pxl_convertBayer8ToPacked16Typed", "pxl_convertBayer8ToPacked32Typed"}};
   std::int32_t height_ = 0;
-  std::unique_ptr<pxltest::GuardedImage> mosaic_;
+  std::unique_ptr<pxltest::GuardedBuffer> mosaic_;
   std::unique_ptr<CanaryImage> grey_, red_, green_, blue_, packed16_, packed32_;
 };
 
@@ -125,7 +125,7 @@ TEST_F(BayerFaults, ScratchIsCreatedInOrderAndReleasedAfterSuccess) {
 TEST_F(BayerFaults, PackedBlockSectionsGrowInStepsOf2048) {
   for (const auto& [w, section] : {std::pair{2048, 2176}, std::pair{2049, 4224}}) {
     faultrt::reset();
-    pxltest::GuardedImage mosaic(w, 2, w);
+    pxltest::GuardedBuffer mosaic(w, 2, w);
     std::vector<std::uint16_t> pels(static_cast<std::size_t>(w) * 2);
     EXPECT_EQ(pxl_convertBayer8ToPacked16Typed(w, 2, mosaic.data(), w, 0, pels.data(), w),
               statusOk);

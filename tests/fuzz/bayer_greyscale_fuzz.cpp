@@ -26,15 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t expected = geometryStatus(width, height, srcStride, dstStride, width);
   if (expected == statusOk) expected = greyWeightStatus(red, green, blue);
   if (expected == statusOk && !validPatternType(type)) expected = errBadPatternType;
-  if (expected != statusOk) {
-    checkArgumentError(expected, [&] { return call(poison(), poison()); });
-    return 0;
-  }
+  if (rejected(expected, [&] { return call(poison(), poison()); })) return 0;
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
-  if (!makeSource(in, src, height, srcStride, width) ||
-      !dst.add(height, dstStride, width, in.flag() ? Align::Start : Align::End))
+  if (!makeSource(in, src, height, srcStride, width) || !dst.addPlanes(in, 1, height, dstStride, width))
     return 0;
   const std::vector<std::uint8_t> model = pxltest::bayerGreyModel(
       pxltest::bayerModel(src.data(), srcStride, width, height, type,
@@ -42,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       red, green, blue);
 
   const auto run = [&] { return call(src.data(), dst.data(0)); };
-  runVariants(dst, run, [&](const Variant& v, const std::vector<std::uint8_t>& grey) {
-    FUZZ_CHECK(grey == model, "greyscale differs from the model (%s)", v.name().c_str());
-    checkHookCalls({"pxl_convertBayer8ToGreyscaleTyped"}, v);
-  });
+  runAgainstModel(dst, run, model, "greyscale bytes", {"pxl_convertBayer8ToGreyscaleTyped"});
   runWithFault(in, {faultrt::Op::QueryCpuFeatures, faultrt::Op::ByteVectorCreate,
                     faultrt::Op::ByteVectorData},
                dst, model, run);

@@ -41,18 +41,14 @@ void fuzzPacked(Input& in) {
 
   std::uint32_t expected = geometryStatus(width, height, srcStride, dstStride, width);
   if (expected == statusOk && !validPatternType(type)) expected = errBadPatternType;
-  if (expected != statusOk) {
-    checkArgumentError(expected, [&] { return call(poison(), poison()); });
-    return;
-  }
+  if (rejected(expected, [&] { return call(poison(), poison()); })) return;
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
   // Rows of whole pels against either guard keep the pels aligned.
   if (!makeSource(in, src, height, srcStride, width) ||
-      !dst.add(height, std::int64_t{dstStride} * static_cast<std::int64_t>(sizeof(Pel)),
-               std::int64_t{width} * static_cast<std::int64_t>(sizeof(Pel)),
-               in.flag() ? Align::Start : Align::End))
+      !dst.addPlanes(in, 1, height, std::int64_t{dstStride} * static_cast<std::int64_t>(sizeof(Pel)),
+                     std::int64_t{width} * static_cast<std::int64_t>(sizeof(Pel))))
     return;
   const auto model = [&](pxltest::VerticalMean mean) {
     return pelBytes<Pel>(pxltest::bayerModel(src.data(), srcStride, width, height, type, mean));

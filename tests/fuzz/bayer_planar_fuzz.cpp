@@ -23,27 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::uint32_t expected = geometryStatus(width, height, srcStride, dstStride, width);
   if (expected == statusOk && !validPatternType(type)) expected = errBadPatternType;
-  if (expected != statusOk) {
-    checkArgumentError(expected, [&] { return call(poison(), poison(), poison(), poison()); });
-    return 0;
-  }
+  if (rejected(expected, [&] { return call(poison(), poison(), poison(), poison()); })) return 0;
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
-  if (!makeSource(in, src, height, srcStride, width)) return 0;
-  for (int p = 0; p < 3; ++p)
-    if (!dst.add(height, dstStride, width, in.flag() ? Align::Start : Align::End)) return 0;
+  if (!makeSource(in, src, height, srcStride, width) || !dst.addPlanes(in, 3, height, dstStride, width))
+    return 0;
   const pxltest::RgbPlanes planes = pxltest::bayerModel(src.data(), srcStride, width, height,
                                                         type, pxltest::VerticalMean::Rounded);
-  std::vector<std::uint8_t> model = planes.red;
-  model.insert(model.end(), planes.green.begin(), planes.green.end());
-  model.insert(model.end(), planes.blue.begin(), planes.blue.end());
+  const std::vector<std::uint8_t> model = concatenated({&planes.red, &planes.green, &planes.blue});
 
   const auto run = [&] { return call(src.data(), dst.data(0), dst.data(1), dst.data(2)); };
-  runVariants(dst, run, [&](const Variant& v, const std::vector<std::uint8_t>& written) {
-    FUZZ_CHECK(written == model, "planes differ from the model (%s)", v.name().c_str());
-    checkHookCalls({"pxl_convertBayer8ToRGBTyped"}, v);
-  });
+  runAgainstModel(dst, run, model, "planes", {"pxl_convertBayer8ToRGBTyped"});
   runWithFault(in, {faultrt::Op::QueryCpuFeatures, faultrt::Op::ByteVectorCreate,
                     faultrt::Op::ByteVectorData, faultrt::Op::CopyBytes},
                dst, model, run);

@@ -1,4 +1,9 @@
-// The checks every fuzz target makes, around the conversion it calls.
+// The checks every fuzz target makes, around the conversion it calls: the
+// one preamble of the targets. A target decodes its arguments (Input),
+// returns early through rejected() when they fail a check, maps its source
+// (makeSource) and destinations (Destinations::addPlanes), builds the
+// model's bytes and hands both to runAgainstModel (or runVariants), then
+// runWithFault.
 //
 //   - A call whose arguments fail a check gets pointers at which every
 //     access faults; it must return that check's status under every
@@ -40,13 +45,22 @@ class Destinations {
  public:
   // Adds a buffer of `rows` rows of `rowBytes`, `strideBytes` apart; false
   // when it is over the budget.
-  bool add(std::int32_t rows, std::int64_t strideBytes, std::int64_t rowBytes, Align align) {
-    buffers_.push_back(std::make_unique<RowMemory>());
-    return buffers_.back()->map(rows, strideBytes, rowBytes, align);
+  bool add(std::int32_t rows, std::int64_t strideBytes, std::int64_t rowBytes, GuardAt align) {
+    buffers_.push_back(std::make_unique<GuardedBuffer>());
+    return mapRows(*buffers_.back(), rows, strideBytes, rowBytes, align);
   }
   std::uint8_t* data(std::size_t i) const { return buffers_[i]->data(); }
-  RowMemory& operator[](std::size_t i) const { return *buffers_[i]; }
+  GuardedBuffer& operator[](std::size_t i) const { return *buffers_[i]; }
   std::size_t size() const { return buffers_.size(); }
+
+  // `count` buffers of the same shape, each against the guard the input
+  // picks; false when one is over the budget.
+  bool addPlanes(Input& in, int count, std::int32_t rows, std::int64_t strideBytes,
+                 std::int64_t rowBytes) {
+    for (int p = 0; p < count; ++p)
+      if (!add(rows, strideBytes, rowBytes, in.flag() ? GuardAt::Start : GuardAt::End)) return false;
+    return true;
+  }
 
   void fill(std::uint8_t canary) {
     for (auto& b : buffers_) b->fill(canary);
@@ -70,7 +84,7 @@ class Destinations {
   }
 
  private:
-  std::vector<std::unique_ptr<RowMemory>> buffers_;
+  std::vector<std::unique_ptr<GuardedBuffer>> buffers_;
 };
 
 // The index of the first byte where `a` and `b` differ (the shorter size
@@ -96,8 +110,27 @@ void checkArgumentError(std::uint32_t expected, Call&& call) {
   }
 }
 
+// The preamble of a call whose checks fail: when `expected` is not
+// statusOk, checks it as checkArgumentError does and returns true (the
+// target is done with this input).
+template <typename Call>
+bool rejected(std::uint32_t expected, Call&& call) {
+  if (expected == statusOk) return false;
+  checkArgumentError(expected, call);
+  return true;
+}
+
+// Planes (or rows) one after the other, as Destinations::written() gives
+// them.
+inline std::vector<std::uint8_t> concatenated(
+    std::initializer_list<const std::vector<std::uint8_t>*> parts) {
+  std::vector<std::uint8_t> out;
+  for (const auto* p : parts) out.insert(out.end(), p->begin(), p->end());
+  return out;
+}
+
 // The hook saw exactly `names`, in order.
-inline void checkHookCalls(std::initializer_list<const char*> names, const Variant& v) {
+inline void checkHookCalls(const std::vector<const char*>& names, const Variant& v) {
   const auto& calls = hookCalls();
   FUZZ_CHECK(calls.size() == names.size(), "%zu hook calls, expected %zu (%s)", calls.size(),
              names.size(), v.name().c_str());
@@ -126,6 +159,20 @@ void runVariants(Destinations& dst, Call&& call, Check&& check) {
     dst.checkOutside(canaryFor(i), v);
     check(v, dst.written());
   }
+}
+
+// runVariants where every variant must write `model` (what: the output's
+// name in messages) and consult the hook exactly with `hookNames`.
+template <typename Call>
+void runAgainstModel(Destinations& dst, Call&& call, const std::vector<std::uint8_t>& model,
+                     const char* what, const std::vector<const char*>& hookNames) {
+  runVariants(dst, call, [&](const Variant& v, const std::vector<std::uint8_t>& written) {
+    const std::size_t at = firstDifference(written, model);
+    FUZZ_CHECK(written == model, "%s differ from the model at byte %zu of %zu (%d, model %d) (%s)",
+               what, at, model.size(), at < written.size() ? written[at] : -1,
+               at < model.size() ? model[at] : -1, v.name().c_str());
+    checkHookCalls(hookNames, v);
+  });
 }
 
 // The call once more under the machine's widest variant with the n-th call

@@ -11,9 +11,9 @@ namespace pxlfuzz {
 
 // Maps `rows` rows of `rowBytes` bytes, `stride` apart, fills them from the
 // input and seals them. False when over the budget.
-inline bool makeSource(Input& in, RowMemory& src, std::int32_t rows, std::int64_t stride,
+inline bool makeSource(Input& in, GuardedBuffer& src, std::int32_t rows, std::int64_t stride,
                        std::int64_t rowBytes) {
-  if (!src.map(rows, stride, rowBytes, in.flag() ? Align::Start : Align::End)) return false;
+  if (!mapRows(src, rows, stride, rowBytes, in.flag() ? GuardAt::Start : GuardAt::End)) return false;
   src.fill(0);
   Input::Pixels pixels = in.pixels();
   for (std::int32_t r = 0; r < rows; ++r) pixels.fill(src.row(r), static_cast<std::size_t>(rowBytes));

@@ -43,7 +43,7 @@ struct WhiteBalanceArgs {
 
 // The model's four planes, packed one after the other, for rows `first` to
 // `first + count - 1` of `src` with the given neighbour rows.
-inline std::vector<std::uint8_t> whiteBalanceModel(const WhiteBalanceArgs& a, const RowMemory& src,
+inline std::vector<std::uint8_t> whiteBalanceModel(const WhiteBalanceArgs& a, const GuardedBuffer& src,
                                                    std::int32_t first, std::int32_t count,
                                                    const std::uint8_t* above,
                                                    const std::uint8_t* below) {

@@ -25,40 +25,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          bl, i, a.dstStride);
   };
 
-  if (const std::uint32_t expected = a.status(a.height); expected != statusOk) {
-    checkArgumentError(expected, [&] {
-      return call(poison(), withAbove ? poison() : nullptr, withBelow ? poison() : nullptr,
-                  poison(), poison(), poison(), poison());
-    });
+  if (rejected(a.status(a.height), [&] {
+        return call(poison(), withAbove ? poison() : nullptr, withBelow ? poison() : nullptr,
+                    poison(), poison(), poison(), poison());
+      }))
     return 0;
-  }
 
-  RowMemory src, above, below;
+  GuardedBuffer src, above, below;
   Destinations dst;
   if (!makeSource(in, src, a.height, a.srcStride, a.width) ||
       (withAbove && !makeSource(in, above, 1, a.width, a.width)) ||
       (withBelow && !makeSource(in, below, 1, a.width, a.width)))
     return 0;
-  for (int p = 0; p < 4; ++p)
-    if (!dst.add(a.height, a.dstStride, a.width, in.flag() ? Align::Start : Align::End)) return 0;
+  if (!dst.addPlanes(in, 4, a.height, a.dstStride, a.width)) return 0;
   const std::uint8_t* rowAbove = withAbove ? above.data() : nullptr;
   const std::uint8_t* rowBelow = withBelow ? below.data() : nullptr;
   const std::vector<std::uint8_t> model = whiteBalanceModel(a, src, 0, a.height, rowAbove, rowBelow);
 
-  runVariants(
+  // Without neighbour rows the chunk is a whole image, and says so.
+  const std::vector<const char*> hookNames =
+      withAbove || withBelow
+          ? std::vector<const char*>{"pxl_convertBayer8ToWhiteBalancedRGBITypedChunk"}
+          : std::vector<const char*>{"pxl_convertBayer8ToWhiteBalancedRGBITypedChunk",
+                                     "pxl_convertBayer8ToWhiteBalancedRGBITyped"};
+  runAgainstModel(
       dst,
       [&] {
         return call(src.data(), rowAbove, rowBelow, dst.data(0), dst.data(1), dst.data(2),
                     dst.data(3));
       },
-      [&](const Variant& v, const std::vector<std::uint8_t>& written) {
-        FUZZ_CHECK(written == model, "planes differ from the model (%s)", v.name().c_str());
-        if (withAbove || withBelow)
-          checkHookCalls({"pxl_convertBayer8ToWhiteBalancedRGBITypedChunk"}, v);
-        else
-          checkHookCalls({"pxl_convertBayer8ToWhiteBalancedRGBITypedChunk",
-                          "pxl_convertBayer8ToWhiteBalancedRGBITyped"},
-                         v);
-      });
+      model, "planes", hookNames);
   return 0;
 }

@@ -93,7 +93,7 @@ std::uint32_t callInit(const WhiteBalanceArgs& a, const std::uint8_t* src,
 // One run of the whole sequence under a variant.
 class Sequence {
  public:
-  Sequence(const WhiteBalanceArgs& a, std::int32_t rows, RowMemory& src, Destinations& dst,
+  Sequence(const WhiteBalanceArgs& a, std::int32_t rows, GuardedBuffer& src, Destinations& dst,
            std::uint8_t canary, const Variant& v, const RGBIPartialState& state)
       : state_(state), a_(a), rows_(rows), src_(src), dst_(dst), canary_(canary), v_(v) {
     // What the planes must hold: the canary until a row is converted.
@@ -183,7 +183,7 @@ class Sequence {
 
   const WhiteBalanceArgs& a_;
   std::int32_t rows_;
-  RowMemory& src_;
+  GuardedBuffer& src_;
   Destinations& dst_;
   std::uint8_t canary_;
   const Variant& v_;
@@ -200,13 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t rows = a.height > 0 ? a.height : 1 + in.byte() % 40;
   const bool open = a.height < 0;
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
   const bool mapped = a.width > 0 && a.srcStride >= a.width && a.dstStride >= a.width &&
                       makeSource(in, src, rows, a.srcStride, a.width);
-  if (mapped)
-    for (int p = 0; p < 4; ++p)
-      if (!dst.add(rows, a.dstStride, a.width, in.flag() ? Align::Start : Align::End)) return 0;
+  if (mapped && !dst.addPlanes(in, 4, rows, a.dstStride, a.width)) return 0;
   std::uint8_t* planes[4] = {poison(), poison(), poison(), poison()};
   const std::uint8_t* source = poison();
   if (mapped) {

@@ -21,23 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      b.redWeight, b.greenWeight, b.blueWeight, r, g, bl, i, a.dstStride);
   };
 
-  if (const std::uint32_t expected = a.status(a.height); expected != statusOk) {
-    checkArgumentError(expected,
-                       [&] { return call(poison(), poison(), poison(), poison(), poison()); });
+  if (rejected(a.status(a.height), [&] { return call(poison(), poison(), poison(), poison(), poison()); }))
     return 0;
-  }
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
-  if (!makeSource(in, src, a.height, a.srcStride, a.width)) return 0;
-  for (int p = 0; p < 4; ++p)
-    if (!dst.add(a.height, a.dstStride, a.width, in.flag() ? Align::Start : Align::End)) return 0;
+  if (!makeSource(in, src, a.height, a.srcStride, a.width) ||
+      !dst.addPlanes(in, 4, a.height, a.dstStride, a.width))
+    return 0;
   const std::vector<std::uint8_t> model = whiteBalanceModel(a, src, 0, a.height, nullptr, nullptr);
 
-  runVariants(dst, [&] { return call(src.data(), dst.data(0), dst.data(1), dst.data(2), dst.data(3)); },
-              [&](const Variant& v, const std::vector<std::uint8_t>& written) {
-                FUZZ_CHECK(written == model, "planes differ from the model (%s)", v.name().c_str());
-                checkHookCalls({"pxl_convertBayer8ToWhiteBalancedRGBITyped"}, v);
-              });
+  runAgainstModel(
+      dst, [&] { return call(src.data(), dst.data(0), dst.data(1), dst.data(2), dst.data(3)); },
+      model, "planes", {"pxl_convertBayer8ToWhiteBalancedRGBITyped"});
   return 0;
 }

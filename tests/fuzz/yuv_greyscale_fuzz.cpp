@@ -31,24 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::int64_t minimum = width > 0 ? yuv::greyPixels(format, width) : 0;
   const std::uint32_t expected = geometryStatus(width, height, srcStride, dstStride, minimum);
-  if (expected != statusOk) {
-    checkArgumentError(expected, [&] { return call(poison(), poison()); });
-    return 0;
-  }
+  if (rejected(expected, [&] { return call(poison(), poison()); })) return 0;
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
-  if (!makeSource(in, src, height, srcStride, width) ||
-      !dst.add(height, dstStride, pixels, in.flag() ? Align::Start : Align::End))
+  if (!makeSource(in, src, height, srcStride, width) || !dst.addPlanes(in, 1, height, dstStride, pixels))
     return 0;
   std::vector<std::uint8_t> model;
   for (std::int32_t r = 0; r < height; ++r)
     yuv::greyRow(format, src.row(r), width, red, green, blue, model);
 
-  runVariants(dst, [&] { return call(src.data(), dst.data(0)); },
-              [&](const Variant& v, const std::vector<std::uint8_t>& grey) {
-                FUZZ_CHECK(grey == model, "greyscale differs from the model (%s)", v.name().c_str());
-                checkHookCalls({}, v);
-              });
+  runAgainstModel(dst, [&] { return call(src.data(), dst.data(0)); }, model, "greyscale bytes", {});
   return 0;
 }

@@ -1,6 +1,8 @@
 // UYVY, UYYVYY, UYV and RGB24 rows to planar RGB: statuses in their check
 // order, every processor-flag variant against a plain model, failing
 // support-runtime calls; these exports never consult the hook.
+#include <string>
+
 #include "checks.h"
 #include "harness.h"
 #include "source.h"
@@ -28,16 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   const std::uint32_t expected = geometryStatus(width, height, srcStride, dstStride, minimum);
-  if (expected != statusOk) {
-    checkArgumentError(expected, [&] { return call(poison(), poison(), poison(), poison()); });
-    return 0;
-  }
+  if (rejected(expected, [&] { return call(poison(), poison(), poison(), poison()); })) return 0;
 
-  RowMemory src;
+  GuardedBuffer src;
   Destinations dst;
-  if (!makeSource(in, src, height, srcStride, width)) return 0;
-  for (int p = 0; p < 3; ++p)
-    if (!dst.add(height, dstStride, pixels, in.flag() ? Align::Start : Align::End)) return 0;
+  if (!makeSource(in, src, height, srcStride, width) || !dst.addPlanes(in, 3, height, dstStride, pixels))
+    return 0;
   std::vector<std::uint8_t> planes[3];
   for (std::int32_t r = 0; r < height; ++r)
     for (const yuv::Rgb& p : yuv::planarRow(format, src.row(r), width)) {
@@ -45,21 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       planes[1].push_back(p.g);
       planes[2].push_back(p.b);
     }
-  std::vector<std::uint8_t> model = planes[0];
-  model.insert(model.end(), planes[1].begin(), planes[1].end());
-  model.insert(model.end(), planes[2].begin(), planes[2].end());
+  const std::vector<std::uint8_t> model = concatenated({&planes[0], &planes[1], &planes[2]});
 
   const auto run = [&] { return call(src.data(), dst.data(0), dst.data(1), dst.data(2)); };
-  runVariants(dst, run, [&](const Variant& v, const std::vector<std::uint8_t>& written) {
-    const std::size_t at = firstDifference(written, model);
-    FUZZ_CHECK(written == model,
-               "format %d, width %d, height %d: planes differ from the model at byte %zu of %zu "
-               "(%d, model %d) (%s)",
-               static_cast<int>(format), width, height, at, model.size(),
-               at < written.size() ? written[at] : -1, at < model.size() ? model[at] : -1,
-               v.name().c_str());
-    checkHookCalls({}, v);
-  });
+  const std::string what = "format " + std::to_string(static_cast<int>(format)) + ", width " +
+                           std::to_string(width) + ", height " + std::to_string(height) + ": planes";
+  runAgainstModel(dst, run, model, what.c_str(), {});
   runWithFault(in, {faultrt::Op::ByteVectorCreate, faultrt::Op::ByteVectorData,
                     faultrt::Op::CopyBytes},
                dst, model, run);

@@ -32,13 +32,13 @@ struct BayerShape {
 
 // A random mosaic of `shape` (its srcStride, padding random too) whose
 // last row ends at a guard page.
-inline GuardedImage randomMosaic(const BayerShape& shape) {
-  GuardedImage mosaic(shape.width, shape.height, shape.srcStride);
+inline GuardedBuffer randomMosaic(const BayerShape& shape) {
+  GuardedBuffer mosaic(shape.width, shape.height, shape.srcStride);
   fillRandom(mosaic.data(), mosaic.size());
   return mosaic;
 }
 
-inline RgbPlanes modelOf(const GuardedImage& mosaic, std::int32_t patternType,
+inline RgbPlanes modelOf(const GuardedBuffer& mosaic, std::int32_t patternType,
                          VerticalMean verticalMean) {
   return bayerModel(mosaic.data(), mosaic.stride(), mosaic.width(), mosaic.height(),
                     patternType, verticalMean);

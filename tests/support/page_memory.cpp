@@ -60,6 +60,16 @@ void setPagesAccessible(void* address, std::size_t size, bool accessible) {
   }
 }
 
+void setPagesReadOnly(void* address, std::size_t size) {
+  if (size == 0) return;
+  const std::size_t page = pageSize();
+  const auto first = reinterpret_cast<std::uintptr_t>(address) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(address) + size + page - 1) / page * page;
+  DWORD old = 0;
+  if (!VirtualProtect(reinterpret_cast<void*>(first), end - first, PAGE_READONLY, &old))
+    std::abort();
+}
+
 void releasePages(void* address, std::size_t /*size*/) {
   if (address != nullptr) VirtualFree(address, 0, MEM_RELEASE);
 }
@@ -87,6 +97,14 @@ void setPagesAccessible(void* address, std::size_t size, bool accessible) {
   if (mprotect(reinterpret_cast<void*>(first), end - first,
                accessible ? PROT_READ | PROT_WRITE : PROT_NONE) != 0)
     std::abort();
+}
+
+void setPagesReadOnly(void* address, std::size_t size) {
+  if (size == 0) return;
+  const std::size_t page = pageSize();
+  const auto first = reinterpret_cast<std::uintptr_t>(address) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(address) + size + page - 1) / page * page;
+  if (mprotect(reinterpret_cast<void*>(first), end - first, PROT_READ) != 0) std::abort();
 }
 
 void releasePages(void* address, std::size_t size) {

@@ -26,6 +26,10 @@ std::uint8_t* reservePages(std::size_t size);
 // pages opened for the first time read as zero. Aborts on failure.
 void setPagesAccessible(void* address, std::size_t size, bool accessible);
 
+// Makes the pages under [address, address + size), all opened before,
+// readable only. Aborts on failure.
+void setPagesReadOnly(void* address, std::size_t size);
+
 // Returns what allocatePages or reservePages gave, with the same size.
 void releasePages(void* address, std::size_t size);
 

@@ -32,7 +32,7 @@ namespace {
 using pxl::Status;
 using pxl::bayer::PhasePair;
 using pxltest::CanaryImage;
-using pxltest::GuardedImage;
+using pxltest::GuardedBuffer;
 
 // Whether the accelerated paths run here: the record has a flag set for
 // which the build has Bayer kernels (the packed-integer flag alone is not
@@ -40,7 +40,7 @@ using pxltest::GuardedImage;
 bool processorAccelerates() {
   rt_CpuFeatures features{};
   EXPECT_EQ(rt_queryCpuFeatures(&features), RT_STATUS_OK);
-  return pxl::bayer::kernels::kernelsFor(features) != nullptr;
+  return !pxl::frame::isScalar(pxl::bayer::kernels::variantFor(features.flags).set);
 }
 
 // Widths from the smallest accepted through every narrower final step
@@ -56,7 +56,7 @@ std::vector<std::int32_t> heightsFrom(std::int32_t first) {
 
 // A random mosaic whose last row ends at a guard page; the stride leaves a
 // few random bytes after each row that must not matter.
-GuardedImage randomMosaic(std::int32_t width, std::int32_t height) {
+GuardedBuffer randomMosaic(std::int32_t width, std::int32_t height) {
   return pxltest::randomMosaic({width, height, width + pxltest::randomInt(0, 9), width, 0});
 }
 
@@ -111,7 +111,7 @@ Weights weightsFor(int n) {
 TEST(BayerAcceleratedPaths, GreyscaleEqualsPortableForEveryHeightFromOne) {
   const bool accelerates = processorAccelerates();
   int weightCase = 0;
-  forEachGeometry(1, [&](std::int32_t, const PhasePair& phase, const GuardedImage& mosaic) {
+  forEachGeometry(1, [&](std::int32_t, const PhasePair& phase, const GuardedBuffer& mosaic) {
     const std::int32_t width = mosaic.width(), height = mosaic.height();
     const Weights w = weightsFor(weightCase++ % 12);
     const std::int32_t dstStride = width + 5;
@@ -142,7 +142,7 @@ struct Planes {
 
 TEST(BayerAcceleratedPaths, PlanarEqualsPortableFromHeightFour) {
   const bool accelerates = processorAccelerates();
-  forEachGeometry(4, [&](std::int32_t, const PhasePair& phase, const GuardedImage& mosaic) {
+  forEachGeometry(4, [&](std::int32_t, const PhasePair& phase, const GuardedBuffer& mosaic) {
     const std::int32_t width = mosaic.width(), height = mosaic.height();
     const std::int32_t dstStride = width + 3;
     Planes portable(width, height, dstStride, 0x21);
@@ -165,7 +165,7 @@ TEST(BayerAcceleratedPaths, PlanarEqualsPortableFromHeightFour) {
 
 // The accelerated packed path of one pel size, called directly.
 template <typename Pel>
-Status packedAccelerated(const GuardedImage& m, const PhasePair& phase, Pel* dst,
+Status packedAccelerated(const GuardedBuffer& m, const PhasePair& phase, Pel* dst,
                          std::int32_t dstStride) {
   if constexpr (sizeof(Pel) == 2)
     return pxl::bayer::bayerToPacked16Accelerated(m.width(), m.height(), m.data(), m.stride(),
@@ -183,7 +183,7 @@ TYPED_TEST_SUITE(BayerAcceleratedPacked, PelTypes);
 TYPED_TEST(BayerAcceleratedPacked, EqualsTheModelWithRoundedVerticalMeans) {
   using Pel = TypeParam;
   const bool accelerates = processorAccelerates();
-  forEachGeometry(4, [&](std::int32_t type, const PhasePair& phase, const GuardedImage& mosaic) {
+  forEachGeometry(4, [&](std::int32_t type, const PhasePair& phase, const GuardedBuffer& mosaic) {
     const std::int32_t width = mosaic.width(), height = mosaic.height();
     const std::int32_t dstStride = width + 2;  // pels
     const std::int64_t pel = sizeof(Pel);
@@ -206,9 +206,9 @@ TYPED_TEST(BayerAcceleratedPacked, EqualsTheModelWithRoundedVerticalMeans) {
 
 // Pattern type 1 (R G / G B), 16 x 4: red samples `above` and `below` at
 // column 0 of rows 0 and 2, so the red of pixel (1, 0) is their mean.
-GuardedImage verticalMeanMosaic(std::uint8_t above, std::uint8_t below,
+GuardedBuffer verticalMeanMosaic(std::uint8_t above, std::uint8_t below,
                                 std::int32_t height = 4) {
-  GuardedImage image(16, height, 16);
+  GuardedBuffer image(16, height, 16);
   std::memset(image.data(), 0, image.size());
   image.row(0)[0] = above;
   image.row(2)[0] = below;
@@ -229,7 +229,7 @@ TEST(BayerAcceleratedRounding, PackedPelsRoundTheVerticalMeanHalfUp) {
   const bool accelerates = processorAccelerates();
   for (const MeanCase& c : kMeanCases) {
     SCOPED_TRACE(::testing::Message() << +c.above << "/" << +c.below);
-    const GuardedImage mosaic = verticalMeanMosaic(c.above, c.below);
+    const GuardedBuffer mosaic = verticalMeanMosaic(c.above, c.below);
     const pxltest::BayerShape shape{16, 4, 16, 16, 1};
     using pxltest::PackedPath;
     const auto p32 = pxltest::runBayerPacked<std::uint32_t>(mosaic.data(), shape,
@@ -253,7 +253,7 @@ TEST(BayerAcceleratedRounding, PackedPelsRoundTheVerticalMeanHalfUp) {
 TEST(BayerAcceleratedRounding, HookVetoForcesThePortablePathForThatExportOnly) {
   const bool accelerates = processorAccelerates();
   const MeanCase& c = kMeanCases[1];  // 15/16: both pel sizes show the path
-  const GuardedImage mosaic = verticalMeanMosaic(c.above, c.below);
+  const GuardedBuffer mosaic = verticalMeanMosaic(c.above, c.below);
   const pxltest::BayerShape shape{16, 4, 16, 16, 1};
   pxltest::HookRecorder veto({"pxl_convertBayer8ToPacked32Typed"});
   std::vector<std::uint32_t> p32(64);
@@ -284,7 +284,7 @@ TEST(BayerAcceleratedDeclines, UnsuitableGeometryDeclinesAndTheExportRunsPortabl
   const bool accelerates = processorAccelerates();
   for (const Shape& g : shapes) {
     SCOPED_TRACE(std::to_string(g.width) + " x " + std::to_string(g.height));
-    const GuardedImage mosaic = randomMosaic(g.width, g.height);
+    const GuardedBuffer mosaic = randomMosaic(g.width, g.height);
     const PhasePair phase = pxl::bayer::phasePairOf(1);
     const pxltest::BayerShape shape{g.width, g.height, mosaic.stride(), g.width, 1};
 
@@ -337,7 +337,7 @@ TEST(BayerAcceleratedDeclines, TakenGeometriesAreThePublicRules) {
   for (std::int32_t width = 1; width <= 41; ++width)
     for (std::int32_t height = 1; height <= 6; ++height) {
       SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-      const GuardedImage mosaic = randomMosaic(width, height);
+      const GuardedBuffer mosaic = randomMosaic(width, height);
       const auto expected = [&](std::int32_t output) {
         return accelerates && pxl_bayerAcceleratedGeometry(output, width, height) != 0
                    ? statusOk
@@ -369,7 +369,7 @@ TEST(BayerAcceleratedDeclines, TakenGeometriesAreThePublicRules) {
 // truncate the vertical mean there even where the processor accelerates.
 TEST(BayerAcceleratedDeclines, ThreeRowPackedExportTruncatesLikeThePortablePath) {
   const MeanCase& c = kMeanCases[0];
-  const GuardedImage mosaic = verticalMeanMosaic(c.above, c.below, 3);
+  const GuardedBuffer mosaic = verticalMeanMosaic(c.above, c.below, 3);
   const pxltest::BayerShape shape{16, 3, 16, 16, 1};
   const auto p32 = pxltest::runBayerPacked<std::uint32_t>(mosaic.data(), shape,
                                                           pxltest::PackedPath::Dispatched);

@@ -239,7 +239,7 @@ TEST(BayerGreyscale, ConstantWhiteShowsTheScaledWeightSum) {
       {0.2126, 0.7152, 0.0722, 254},  // sum 255
       {0.002, 0.002, 0.996, 255},     // sum 257: 65535 >> 8
   };
-  pxltest::GuardedImage mosaic(7, 5, 7);
+  pxltest::GuardedBuffer mosaic(7, 5, 7);
   std::fill(mosaic.data(), mosaic.data() + mosaic.size(), 255);
   for (std::int32_t type = 0; type < 4; ++type)
     for (const auto& c : cases) {
@@ -264,7 +264,7 @@ TEST(BayerHook, EveryCallConsultsItOnceWithTheTypedName) {
 
 TEST(BayerHook, VetoingOneExportLeavesItsOutputAndTheOthersAlone) {
   const BayerShape shape{24, 6, 24, 24, 2};
-  const pxltest::GuardedImage mosaic = pxltest::randomMosaic(shape);
+  const pxltest::GuardedBuffer mosaic = pxltest::randomMosaic(shape);
   const auto model = pxltest::modelOf(mosaic, 2, pxltest::VerticalMean::Rounded);
   HookRecorder hook({"pxl_convertBayer8ToGreyscaleTyped"});
   const auto grey = pxltest::runBayerGrey(mosaic.data(), shape, 0, 1, 0);
@@ -279,7 +279,7 @@ TEST(BayerHook, VetoingOneExportLeavesItsOutputAndTheOthersAlone) {
 // the same status and the same bytes, padding included.
 TEST(BayerUntyped, EqualsTheTypedTwinWithPatternType0) {
   const std::int32_t w = 13, h = 7, srcStride = 16, dstStride = 15;
-  const pxltest::GuardedImage mosaic = pxltest::randomMosaic({w, h, srcStride, dstStride, 0});
+  const pxltest::GuardedBuffer mosaic = pxltest::randomMosaic({w, h, srcStride, dstStride, 0});
   const struct {
     const char* what;
     std::int32_t dstStride;
@@ -315,7 +315,7 @@ TEST(BayerUntyped, EqualsTheTypedTwinWithPatternType0) {
 // (32-bit) bytes apart and leaves pels 4 and 5 of every row alone.
 TEST(BayerPacked, DestinationStrideCountsPels) {
   const BayerShape shape{4, 3, 4, 6, 1};
-  const pxltest::GuardedImage mosaic = pxltest::randomMosaic(shape);
+  const pxltest::GuardedBuffer mosaic = pxltest::randomMosaic(shape);
   const auto model = pxltest::modelOf(mosaic, 1, pxltest::VerticalMean::Truncated);
   // The canary images have rows of 12 and 24 bytes, 8 and 16 of them written.
   EXPECT_TRUE(pxltest::portablePackedIs<std::uint16_t>(mosaic.data(), shape, model));

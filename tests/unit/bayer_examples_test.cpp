@@ -16,15 +16,15 @@
 namespace {
 
 using pxltest::BayerShape;
-using pxltest::GuardedImage;
+using pxltest::GuardedBuffer;
 using pxltest::PackedPath;
 using pxltest::RgbPlanes;
 using Rows = std::vector<std::vector<std::uint8_t>>;
 
 // A mosaic of the given rows (all of one width), ending at a guard page.
-GuardedImage mosaicOf(const Rows& rows) {
+GuardedBuffer mosaicOf(const Rows& rows) {
   const auto width = static_cast<std::int32_t>(rows[0].size());
-  GuardedImage image(width, static_cast<std::int32_t>(rows.size()), width);
+  GuardedBuffer image(width, static_cast<std::int32_t>(rows.size()), width);
   for (std::size_t r = 0; r < rows.size(); ++r)
     std::copy(rows[r].begin(), rows[r].end(), image.row(static_cast<std::int32_t>(r)));
   return image;
@@ -46,7 +46,7 @@ RgbPlanes planesOf(const Rows& red, const Rows& green, const Rows& blue) {
   return planes;
 }
 
-BayerShape tightShape(const GuardedImage& m, std::int32_t patternType) {
+BayerShape tightShape(const GuardedBuffer& m, std::int32_t patternType) {
   return {m.width(), m.height(), m.stride(), m.width(), patternType};
 }
 
@@ -54,7 +54,7 @@ BayerShape tightShape(const GuardedImage& m, std::int32_t patternType) {
 // planes: planar and greyscale with unit weights exactly; packed pels from
 // the portable path (whose vertical means truncate; callers pick mosaics
 // where that changes nothing, or pass the truncated planes).
-void expectEveryOutput(const GuardedImage& mosaic, std::int32_t patternType,
+void expectEveryOutput(const GuardedBuffer& mosaic, std::int32_t patternType,
                        const RgbPlanes& expected, const RgbPlanes& expectedPortablePacked) {
   const BayerShape shape = tightShape(mosaic, patternType);
   const auto planar = pxltest::runBayerPlanar(mosaic.data(), shape);
@@ -90,7 +90,7 @@ const RgbPlanes workedPlanes = planesOf(
     {{60, 60, 70, 80}, {60, 60, 70, 80}, {100, 100, 110, 120}, {140, 140, 150, 160}});
 
 TEST(BayerWorkedExample, PatternType1GivesTheTabledPlanesInEveryOutput) {
-  const GuardedImage mosaic = mosaicOf(workedMosaic);
+  const GuardedBuffer mosaic = mosaicOf(workedMosaic);
   // The row means of this mosaic all have even sums, so truncation changes
   // nothing and the portable packed pels follow the same planes.
   expectEveryOutput(mosaic, 1, workedPlanes, workedPlanes);
@@ -100,7 +100,7 @@ TEST(BayerWorkedExample, PatternType1GivesTheTabledPlanesInEveryOutput) {
 // same; red and blue change places. Row 0 keeps its own horizontal green
 // 20 20 30 40, not the second row's 50 60 70 70.
 TEST(BayerWorkedExample, PatternType2ExchangesRedAndBlueAndKeepsRow0Green) {
-  const GuardedImage mosaic = mosaicOf(workedMosaic);
+  const GuardedBuffer mosaic = mosaicOf(workedMosaic);
   RgbPlanes type2 = workedPlanes;
   std::swap(type2.red, type2.blue);
   EXPECT_EQ(std::vector<std::uint8_t>(type2.green.begin(), type2.green.begin() + 4),
@@ -123,7 +123,7 @@ TEST(BayerRowZeroGreen, IsRowZerosOwnGreenForEveryPatternTypeAndPath) {
                                             << (veto ? ", hook vetoes" : ""));
           Rows rows(static_cast<std::size_t>(height), std::vector<std::uint8_t>(width, 10));
           rows[0].assign(width, 200);
-          const GuardedImage mosaic = mosaicOf(rows);
+          const GuardedBuffer mosaic = mosaicOf(rows);
           const BayerShape shape = tightShape(mosaic, type);
           pxltest::HookRecorder hook(
               veto ? std::set<std::string>{"pxl_convertBayer8ToGreyscaleTyped",
@@ -164,7 +164,7 @@ TEST(BayerRowZeroGreen, IsRowZerosOwnGreenForEveryPatternTypeAndPath) {
 }
 
 TEST(BayerWorkedExample, PackedPelTables) {
-  const GuardedImage mosaic = mosaicOf(workedMosaic);
+  const GuardedBuffer mosaic = mosaicOf(workedMosaic);
   const BayerShape shape = tightShape(mosaic, 1);
   const std::vector<std::uint16_t> pels16 = {
       0x08A7, 0x10A7, 0x18E8, 0x194A, 0x31A7, 0x39E7, 0x4228, 0x424A,
@@ -200,7 +200,7 @@ TEST(BayerVerticalMean, PortablePackedTruncatesWherePlanarRoundsHalfUp) {
   } cases[] = {{11, 90, 51, 50, 6}, {15, 16, 16, 15, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << +c.above << "/" << +c.below);
-    const GuardedImage mosaic = mosaicOf({{c.above, 0}, {0, 0}, {c.below, 0}});
+    const GuardedBuffer mosaic = mosaicOf({{c.above, 0}, {0, 0}, {c.below, 0}});
     const BayerShape shape = tightShape(mosaic, 1);
     const auto planar = pxltest::runBayerPlanar(mosaic.data(), shape);
     EXPECT_EQ(planar.planes.r(1, 0), c.planarRed);
@@ -219,7 +219,7 @@ TEST(BayerVerticalMean, PortablePackedTruncatesWherePlanarRoundsHalfUp) {
 // column's own sample. Pattern type 0 (G R / B G): red rows hold green at
 // column 0, blue rows blue.
 TEST(BayerChosenEdges, OneColumnCopiesTheSampleForTheAbsentColour) {
-  const GuardedImage mosaic = mosaicOf({{10}, {50}, {20}, {90}});
+  const GuardedBuffer mosaic = mosaicOf({{10}, {50}, {20}, {90}});
   // Horizontal rows: Gh = Rh = 10 | Bh = Gh = 50 | Gh = Rh = 20 | Bh = Gh = 90.
   const RgbPlanes expected = planesOf({{10}, {15}, {20}, {20}},  // red
                                       {{10}, {33}, {45}, {90}},  // green: blends at rows 1, 2
@@ -232,7 +232,7 @@ TEST(BayerChosenEdges, OneColumnCopiesTheSampleForTheAbsentColour) {
 // horizontal green. E and O are the even- and odd-column rows of
 // 10 200 30 100 70.
 TEST(BayerChosenEdges, OneRowTakesItsHorizontalGreenForTheMissingColour) {
-  const GuardedImage mosaic = mosaicOf({{10, 200, 30, 100, 70}});
+  const GuardedBuffer mosaic = mosaicOf({{10, 200, 30, 100, 70}});
   const Rows e = {{10, 20, 30, 50, 70}};
   const Rows o = {{200, 200, 150, 100, 100}};
   const struct {
@@ -251,7 +251,7 @@ TEST(BayerChosenEdges, OneRowTakesItsHorizontalGreenForTheMissingColour) {
 }
 
 TEST(BayerChosenEdges, OnePixelGivesItsSampleInEveryColour) {
-  const GuardedImage mosaic = mosaicOf({{77}});
+  const GuardedBuffer mosaic = mosaicOf({{77}});
   for (std::int32_t type = 0; type < 4; ++type) {
     const RgbPlanes expected = planesOf({{77}}, {{77}}, {{77}});
     expectEveryOutput(mosaic, type, expected, expected);
@@ -259,7 +259,7 @@ TEST(BayerChosenEdges, OnePixelGivesItsSampleInEveryColour) {
 }
 
 TEST(BayerGreyscale, TwoByTwoRedWeightGivesTheRedSampleInBothRows) {
-  const GuardedImage mosaic = mosaicOf({{10, 20}, {30, 40}});  // G R / B G
+  const GuardedBuffer mosaic = mosaicOf({{10, 20}, {30, 40}});  // G R / B G
   const auto grey = pxltest::runBayerGrey(mosaic.data(), tightShape(mosaic, 0), 1, 0, 0);
   EXPECT_EQ(grey.status, statusOk);
   EXPECT_EQ(grey.grey, (std::vector<std::uint8_t>{20, 20, 20, 20}));

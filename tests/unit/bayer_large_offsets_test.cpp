@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "bayer_runs.h"
-#include "paged_rows.h"
+#include "guarded_buffer.h"
 
 namespace {
 
 using pxltest::BayerShape;
-using pxltest::PagedRows;
+using pxltest::GuardedBuffer;
 
 constexpr std::int32_t kWidth = 16, kHeight = 4;
 constexpr std::int32_t kStride = std::numeric_limits<std::int32_t>::max();
@@ -30,7 +30,7 @@ class FarRows {
  public:
   explicit FarRows(std::int64_t unitBytes)
       : rowBytes_(static_cast<std::int32_t>(kWidth * unitBytes)),
-        rows_(kHeight, kStride * unitBytes, rowBytes_) {
+        rows_(pxltest::pagedRows(kHeight, kStride * unitBytes, rowBytes_)) {
     rows_.openRows(kHeight);
     for (std::int32_t r = 0; r < kHeight; ++r) std::memset(rows_.row(r), 0xA5, rowBytes_);
   }
@@ -46,7 +46,7 @@ class FarRows {
 
  private:
   std::int32_t rowBytes_;
-  PagedRows rows_;
+  GuardedBuffer rows_;
 };
 
 template <typename Pel>
@@ -78,8 +78,8 @@ class BayerLargeOffsets : public ::testing::Test {
   }
 
   static constexpr BayerShape kCompact{kWidth, kHeight, kWidth, kWidth, kPatternType};
-  pxltest::GuardedImage compact_;
-  PagedRows source_{kHeight, kStride, kWidth};
+  pxltest::GuardedBuffer compact_;
+  GuardedBuffer source_ = pxltest::pagedRows(kHeight, kStride, kWidth);
 };
 
 TEST_F(BayerLargeOffsets, Greyscale) {

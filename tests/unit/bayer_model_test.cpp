@@ -36,7 +36,7 @@ void compareWithModel(const BayerShape& shape, const Weights& weights) {
   SCOPED_TRACE(::testing::Message() << shape.width << " x " << shape.height << ", type "
                                     << shape.patternType << ", strides " << shape.srcStride
                                     << "/" << shape.dstStride);
-  const pxltest::GuardedImage mosaic = pxltest::randomMosaic(shape);
+  const pxltest::GuardedBuffer mosaic = pxltest::randomMosaic(shape);
   const auto rounded = pxltest::modelOf(mosaic, shape.patternType, VerticalMean::Rounded);
   const auto truncated = pxltest::modelOf(mosaic, shape.patternType, VerticalMean::Truncated);
 
@@ -87,7 +87,7 @@ TEST(BayerModelComparison, LargerFrames) {
 TEST(BayerModelComparison, DispatchedPackedOutputIsTheModelWithEitherMeanOnly) {
   for (const BayerShape& shape : {BayerShape{16, 4, 16, 16, 0}, BayerShape{24, 6, 32, 24, 3},
                                   BayerShape{21, 5, 21, 21, 1}}) {
-    const pxltest::GuardedImage mosaic = pxltest::randomMosaic(shape);
+    const pxltest::GuardedBuffer mosaic = pxltest::randomMosaic(shape);
     const auto rounded = pxltest::modelOf(mosaic, shape.patternType, VerticalMean::Rounded);
     const auto truncated = pxltest::modelOf(mosaic, shape.patternType, VerticalMean::Truncated);
     const auto p32 =

@@ -1,4 +1,4 @@
-// The row walk of the kernel sets: whatever a set's widest step (8, 16,
+// The row walk of the Bayer kernels: whatever a set's widest step (8, 16,
 // 32 or 64 columns), every span that is a multiple of 8 is covered exactly
 // once, in steps that never reach past its end.
 #include <gtest/gtest.h>
@@ -6,14 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "bayer/kernels/kernel_set.h"
+#include "frame/simd/walk.h"
 
 namespace {
-
-template <int Widest>
-struct StepsOf {
-  static constexpr int widest = Widest;
-};
 
 template <int Widest>
 void expectEverySpanCoveredOnce() {
@@ -21,12 +16,13 @@ void expectEverySpanCoveredOnce() {
     for (std::int32_t span = 8; span <= 1024; span += 8) {
       std::vector<int> hits(static_cast<std::size_t>(begin + span), 0);
       bool fits = true;
-      pxl::bayer::kernels::KernelSet<StepsOf<Widest>>::walk(
+      const std::int32_t covered = pxl::simd::walk<Widest, 8>(
           begin, begin + span, [&]<int N>(std::int32_t i) {
             static_assert(N >= 8 && N <= Widest);
             if (i < begin || i + N > begin + span) fits = false;
             for (int c = 0; c < N && i + c < begin + span; ++c) ++hits[std::size_t(i + c)];
           });
+      ASSERT_EQ(covered, begin + span);
       ASSERT_TRUE(fits) << "widest " << Widest << ", span " << span << ": a step reaches past";
       for (std::int32_t c = begin; c < begin + span; ++c)
         ASSERT_EQ(hits[std::size_t(c)], 1)

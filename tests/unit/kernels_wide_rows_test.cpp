@@ -3,9 +3,9 @@
 // row no longer fits 32 bits there, so it must be formed in 64 bits. The
 // source rows are one untouched (all-zero) mapping; the output row's last
 // pels and the bytes after it carry canaries, so the end of the row must
-// be written and nothing past it. The variants are called through their
-// tables, whatever the CPU mask says, and writing 2 GiB takes a while, so
-// the runs of the suite under a PXLRT_CPU_MASK skip it.
+// be written and nothing past it. Every SIMD variant the processor record
+// allows is called through its table; writing 2 GiB takes a while, so the
+// runs of the suite under a PXLRT_CPU_MASK skip it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 #include "bayer/kernels/kernels.h"
 #include "frame/instruction_sets.h"
-#include "machine_flags.h"
+#include "kernel_variants.h"
 #include "page_memory.h"
 
 namespace {
@@ -51,8 +51,8 @@ TEST(KernelWideRows, PackedOutputBeyondTwoGiBIsAddressedIn64Bits) {
     std::size_t pelBytes;
   } kernels[] = {{"packRGB16Rows", &KernelTable::packRGB16Rows, kWidth16, 2},
                  {"packRGB32Rows", &KernelTable::packRGB32Rows, kWidth32, 4}};
-  for (const pxl::bayer::kernels::Variant& v : pxl::bayer::kernels::kernelVariants()) {
-    if (!pxl::frame::allows(pxltest::machineCpuFlags(), v.set)) continue;
+  for (const pxl::bayer::kernels::Variant& v : pxl::bayer::kernels::variants()) {
+    if (pxl::frame::isScalar(v.set) || !pxltest::kernels::recordRuns(v.set)) continue;
     for (const auto& k : kernels) {
       SCOPED_TRACE(std::string(v.set.name) + " " + k.name);
       // The last four pels of the row, then the bytes after it.

@@ -92,7 +92,9 @@ struct Case {
 
 template <int N>
 void addShifts(std::vector<Case>& cases) {
-  const std::string n = "<" + std::to_string(N) + ">";
+  // Appended rather than "<" + ...: GCC 12 at -O3 warns (-Wrestrict) about
+  // the inserting operator+ it inlines.
+  const std::string n = std::string("<").append(std::to_string(N)).append(">");
   cases.push_back({"srli16" + n, OP1(O::template srli16<N>), [](const Bytes& a, const Bytes& b, const Bytes&) {
                      return each16(a, b, [](const Bytes& x, const Bytes&, int i) { return N >= 16 ? 0u : u16(x, i) >> N; });
                    }});
@@ -158,6 +160,17 @@ void addShifts(std::vector<Case>& cases) {
                      Bytes r{};
                      for (int i = 0; i < 4; ++i) put16(r, i, clampS16(s32(a, i) >> (N > 31 ? 31 : N)));
                      for (int i = 0; i < 4; ++i) put16(r, 4 + i, clampS16(s32(b, i) >> (N > 31 ? 31 : N)));
+                     return r;
+                   }});
+}
+
+// Bytes N .. N + 15 of lo then hi, 0 < N < 16.
+template <int N>
+void addAlignBytes(std::vector<Case>& cases) {
+  cases.push_back({"alignBytes<" + std::to_string(N) + ">", OP2(O::template alignBytes<N>),
+                   [](const Bytes& hi, const Bytes& lo, const Bytes&) {
+                     Bytes r{};
+                     for (int i = 0; i < 16; ++i) r[i] = i + N < 16 ? lo[i + N] : hi[i + N - 16];
                      return r;
                    }});
 }
@@ -302,6 +315,27 @@ std::vector<Case> cases() {
          return r;
        }},
   };
+  c.push_back({"minU16", OP2(O::minU16), [](const Bytes& a, const Bytes& b, const Bytes&) {
+                 return each16(a, b, [](const Bytes& x, const Bytes& y, int i) { return u16(x, i) < u16(y, i) ? u16(x, i) : u16(y, i); });
+               }});
+  // The mask's bytes all set or all clear, from the third vector's bits.
+  c.push_back({"selectBytes",
+               [](const Bytes& a, const Bytes& b, const Bytes& m) {
+                 Bytes mask{};
+                 for (int i = 0; i < 16; ++i) mask[i] = (m[i] & 1) != 0 ? 0xFF : 0;
+                 return fromV(O::selectBytes(toV(mask), toV(a), toV(b)));
+               },
+               [](const Bytes& a, const Bytes& b, const Bytes& m) {
+                 Bytes r{};
+                 for (int i = 0; i < 16; ++i) r[i] = (m[i] & 1) != 0 ? a[i] : b[i];
+                 return r;
+               }});
+  // One lane: lane N of a, b.
+  c.push_back({"alignLanes<0>", OP2(O::template alignLanes<0>), [](const Bytes& a, const Bytes&, const Bytes&) { return a; }});
+  c.push_back({"alignLanes<1>", OP2(O::template alignLanes<1>), [](const Bytes&, const Bytes& b, const Bytes&) { return b; }});
+  addAlignBytes<1>(c);
+  addAlignBytes<7>(c);
+  addAlignBytes<15>(c);
   addShuffles<O>(c);
   addShifts<0>(c);
   addShifts<1>(c);

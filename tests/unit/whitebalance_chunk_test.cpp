@@ -17,8 +17,8 @@ using namespace wbtest;
 
 // A copy of rows [first, first + count) of an image in memory of its own,
 // ending at a protected page, so the chunk can reach no other image row.
-pxltest::GuardedImage isolatedRows(const Mosaic& m, std::int32_t first, std::int32_t count) {
-  pxltest::GuardedImage rows(m.width, count, m.stride);
+pxltest::GuardedBuffer isolatedRows(const Mosaic& m, std::int32_t first, std::int32_t count) {
+  pxltest::GuardedBuffer rows(m.width, count, m.stride);
   for (std::int32_t r = 0; r < count; ++r) std::memcpy(rows.row(r), m.row(first + r), m.width);
   return rows;
 }
@@ -28,10 +28,10 @@ pxltest::GuardedImage isolatedRows(const Mosaic& m, std::int32_t first, std::int
 // isolated rows, into the matching rows of `d`.
 std::uint32_t convertBand(const Mosaic& m, std::int32_t first, std::int32_t count, int type,
                           const Balance& b, Destination& d) {
-  const pxltest::GuardedImage rows = isolatedRows(m, first, count);
+  const pxltest::GuardedBuffer rows = isolatedRows(m, first, count);
   const bool hasAbove = first > 0, hasBelow = first + count < m.height;
-  const pxltest::GuardedImage above = isolatedRows(m, hasAbove ? first - 1 : 0, 1);
-  const pxltest::GuardedImage below = isolatedRows(m, hasBelow ? first + count : 0, 1);
+  const pxltest::GuardedBuffer above = isolatedRows(m, hasAbove ? first - 1 : 0, 1);
+  const pxltest::GuardedBuffer below = isolatedRows(m, hasBelow ? first + count : 0, 1);
   return wbtest::convertChunk(m.width, count, rows.data(), hasAbove ? above.data() : nullptr,
                               hasBelow ? below.data() : nullptr, rows.stride(), type, b, d,
                               first);

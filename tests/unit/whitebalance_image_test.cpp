@@ -296,7 +296,7 @@ TEST(WhiteBalancedImage, OneRowAndOneColumnStandInForTheirNeighbours) {
 void expectModelOn(std::int32_t w, std::int32_t h, int type) {
   const Balance b = wbtest::randomBalance();
   const auto pad = static_cast<std::int32_t>(pxltest::randomInt(0, 3));
-  pxltest::GuardedImage src(w, h, w + pad);
+  pxltest::GuardedBuffer src(w, h, w + pad);
   pxltest::fillRandom(src.data(), src.size());
   std::vector<const std::uint8_t*> rows;
   for (std::int32_t r = 0; r < h; ++r) rows.push_back(src.row(r));

@@ -11,12 +11,13 @@
 
 #include "hook_recorder.h"
 #include "whitebalance_model.h"
-#include "paged_rows.h"
+#include "guarded_buffer.h"
+#include "page_memory.h"
 
 namespace {
 
 using namespace wbtest;
-using pxltest::PagedRows;
+using pxltest::GuardedBuffer;
 
 constexpr std::uint8_t kConsumed = 0x5A;  // written by the test over checked rows
 
@@ -133,7 +134,7 @@ class ArrivingFrame {
 
   ArrivingFrame(std::int32_t w, std::int32_t h, int type, const Balance& b)
       : width_(w), height_(h), type_(type), balance_(b), mosaic_(Mosaic::random(w, h)),
-        source_(h + kRowsPastImage, static_cast<std::int64_t>(pxltest::pageSize()), w), destination_(w, h),
+        source_(pxltest::pagedRows(h + kRowsPastImage, static_cast<std::int64_t>(pxltest::pageSize()), w)), destination_(w, h),
         consumed_(static_cast<std::size_t>(h), false) {
     source_.openRows(h);
     for (std::int32_t r = 0; r < h; ++r) std::memcpy(source_.row(r), mosaic_.row(r), w);
@@ -151,7 +152,7 @@ class ArrivingFrame {
     state_.height = staleHeight;
     const Balance& b = balance_;
     return pxl_initWhiteBalancedTypedBayer8ToRGBIPartialPRocessing(
-        width_, height, source_.row(0), static_cast<std::int32_t>(source_.stride()), type_,
+        width_, height, source_.row(0), static_cast<std::int32_t>(source_.strideBytes()), type_,
         b.redGain, b.greenGain, b.blueGain, b.redWeight, b.greenWeight, b.blueWeight,
         destination_.plane(0), destination_.plane(1), destination_.plane(2),
         destination_.plane(3), destination_.stride(), &state_);
@@ -198,7 +199,7 @@ class ArrivingFrame {
   int type_;
   Balance balance_;
   Mosaic mosaic_;
-  pxltest::PagedRows source_;
+  pxltest::GuardedBuffer source_;
   Destination destination_;
   Planes reference_{0, 0};
   std::vector<bool> consumed_;

@@ -16,7 +16,7 @@
 namespace {
 
 using pxltest::CanaryImage;
-using pxltest::GuardedImage;
+using pxltest::GuardedBuffer;
 
 using YuvGreyFn = uint32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t);
 
@@ -197,7 +197,7 @@ TEST(YuvGreyscale, WorkedRows) {
       if (std::string(candidate.name) == c.format) f = &candidate;
     ASSERT_NE(f, nullptr);
     const auto width = static_cast<int32_t>(c.src.size());
-    GuardedImage src(width, 1, width);
+    GuardedBuffer src(width, 1, width);
     std::copy(c.src.begin(), c.src.end(), src.data());
     CanaryImage dst(1, std::max<int32_t>(c.dstStride, 1),
                     static_cast<int64_t>(c.expected.size()));
@@ -217,7 +217,7 @@ TEST(YuvGreyscale, RandomRowsMatchModel) {
       const int32_t srcStride = width + width % 5;
       const int32_t pixels = f.pixels(width);
       const int32_t dstStride = pixels + width % 3;
-      GuardedImage src(width, height, srcStride);
+      GuardedBuffer src(width, height, srcStride);
       pxltest::fillRandom(src.data(), src.size());
       CanaryImage dst(height, std::max(dstStride, 1), pixels);
       ASSERT_EQ(f.convert(width, height, src.data(), srcStride, dst.data(), dstStride), statusOk);
@@ -278,7 +278,7 @@ TEST(RGB24Greyscale, RandomRowsMatchModel) {
       const int32_t srcStride = width + 3;
       const int32_t pixels = width / 3;
       const int32_t dstStride = pixels + 1;
-      GuardedImage src(width, height, srcStride);
+      GuardedBuffer src(width, height, srcStride);
       pxltest::fillRandom(src.data(), src.size());
       CanaryImage dst(height, dstStride, pixels);
       ASSERT_EQ(pxl_convertRGB24ToGreyscale(width, height, src.data(), srcStride, w[0], w[1],
@@ -336,7 +336,7 @@ const OrderCase kUnfusedCases[] = {
 void expectSums(const OrderCase& c) {
   for (const int32_t pixels : {1, 64}) {
     const int32_t width = 3 * pixels;
-    GuardedImage src(width, 1, width);
+    GuardedBuffer src(width, 1, width);
     for (int32_t i = 0; i < pixels; ++i) {
       src.data()[3 * i] = c.r;
       src.data()[3 * i + 1] = c.g;
@@ -361,7 +361,7 @@ TEST(RGB24Greyscale, SumsWithoutFusedMultiplyAdds) {
 }
 
 TEST(RGB24Greyscale, SeventhByteIsIgnored) {
-  GuardedImage src(7, 1, 7);
+  GuardedBuffer src(7, 1, 7);
   const uint8_t bytes[7] = {30, 60, 90, 200, 100, 0, 255};
   std::copy(bytes, bytes + 7, src.data());
   CanaryImage dst(1, 2, 2);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using pxltest::GuardedImage;
+using pxltest::GuardedBuffer;
 using namespace pxltest::yuvrgb;
 
 TEST(ColourMatrix, CoefficientsAndOffsets) {
@@ -174,7 +174,7 @@ TEST(PlanarCases, ChromaOfEveryPixelByWidth) {
     const auto pixels = static_cast<int32_t>(c.pixels.size());
     ASSERT_EQ(pixelsPerRow(c.source, c.width), pixels) << c.width;
     // Two rows of distinct bytes, the second ending at a protected page.
-    GuardedImage src(c.width, 2, c.width);
+    GuardedBuffer src(c.width, 2, c.width);
     for (size_t i = 0; i < src.size(); ++i) src.data()[i] = static_cast<uint8_t>(17 + 59 * i);
     const auto stride = static_cast<int32_t>(minimumDstStride(c.source, c.width));
     Planes planes(2, stride, pixels);
@@ -190,7 +190,7 @@ TEST(PlanarCases, ChromaOfEveryPixelByWidth) {
 
 // With width 2 the single pixel's V is 128 whatever lies after the row.
 TEST(PlanarCases, UYVYWidthTwoUsesNeutralV) {
-  GuardedImage src(2, 1, 2);
+  GuardedBuffer src(2, 1, 2);
   src.data()[0] = 90;
   src.data()[1] = 180;
   Planes planes(1, 1, 1);
@@ -199,7 +199,7 @@ TEST(PlanarCases, UYVYWidthTwoUsesNeutralV) {
 }
 
 TEST(PlanarCases, RGB24Split) {
-  GuardedImage src(7, 2, 8);
+  GuardedBuffer src(7, 2, 8);
   const uint8_t bytes[15] = {1, 2, 3, 4, 5, 6, 7, 99, 10, 20, 30, 40, 50, 60, 70};
   std::copy(std::begin(bytes), std::end(bytes), src.data());
   Planes planes(2, 3, 2);
@@ -220,7 +220,7 @@ TEST(PlanarCases, RowsWithoutPixels) {
                         {Source::UYV, 2, 0}, {Source::RGB24, 2, 0}};
   for (const Case& c : cases) {
     const PlanarFormat& f = kPlanarFormats[static_cast<int>(c.source)];
-    GuardedImage src(c.width, 3, c.width);
+    GuardedBuffer src(c.width, 3, c.width);
     Planes planes(3, c.dstStride, 0);
     EXPECT_EQ(planes.run(f.convert, c.width, 3, src.data(), c.width, c.dstStride), statusOk)
         << f.name << " " << c.width;
@@ -273,7 +273,7 @@ TEST(PlanarCases, UYYVYYStrideMinimumsPass) {
   for (int32_t width : {2, 5, 6, 7, 8, 10, 11, 12}) {
     const auto minimum = static_cast<int32_t>(minimumDstStride(Source::UYYVYY, width));
     const int32_t pixels = pixelsPerRow(Source::UYYVYY, width);
-    GuardedImage src(width, 2, width);
+    GuardedBuffer src(width, 2, width);
     Planes planes(2, minimum, pixels);
     EXPECT_EQ(planes.run(pxl_convertUYYVYYToRGB, width, 2, src.data(), width, minimum),
               statusOk) << width;

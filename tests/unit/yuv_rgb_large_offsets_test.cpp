@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "random_bytes.h"
-#include "paged_rows.h"
+#include "guarded_buffer.h"
 #include "yuv_rgb_planes.h"
 
 namespace {
 
 using namespace pxltest::yuvrgb;
-using pxltest::PagedRows;
+using pxltest::GuardedBuffer;
 
 constexpr std::int32_t kWidth = 34, kHeight = 4;
 constexpr std::int32_t kStride = std::numeric_limits<std::int32_t>::max();
@@ -32,13 +32,13 @@ TEST_P(PlanarLargeOffsets, RowsFarApartGiveTheTightPlanes) {
   ASSERT_EQ(expected.run(GetParam().convert, kWidth, kHeight, compact.data(), kWidth, tight),
             statusOk);
 
-  PagedRows source(kHeight, kStride, kWidth);
+  GuardedBuffer source = pxltest::pagedRows(kHeight, kStride, kWidth);
   source.openRows(kHeight);
   for (std::int32_t r = 0; r < kHeight; ++r)
     std::memcpy(source.row(r), compact.data() + r * kWidth, kWidth);
-  std::unique_ptr<PagedRows> planes[3];
+  std::unique_ptr<GuardedBuffer> planes[3];
   for (auto& plane : planes) {
-    plane = std::make_unique<PagedRows>(kHeight, kStride, pixels);
+    plane = std::make_unique<GuardedBuffer>(pxltest::pagedRows(kHeight, kStride, pixels));
     plane->openRows(kHeight);
   }
   ASSERT_EQ(GetParam().convert(kWidth, kHeight, source.row(0), kStride, planes[0]->row(0),

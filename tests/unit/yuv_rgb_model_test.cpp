@@ -12,7 +12,7 @@
 
 namespace {
 
-using pxltest::GuardedImage;
+using pxltest::GuardedBuffer;
 using namespace pxltest::yuvrgb;
 
 // UYVY pixel n of row s, chroma chosen pixel by pixel.
@@ -63,7 +63,7 @@ void expectModel(const PlanarFormat& format, int32_t width, int32_t height,
   SCOPED_TRACE(::testing::Message() << format.name << " width " << width << " height "
                                     << height << " srcStride " << srcStride
                                     << " dstStride " << dstStride);
-  GuardedImage src(width, height, srcStride);
+  GuardedBuffer src(width, height, srcStride);
   pxltest::fillRandom(src.data(), src.size());
   const int32_t pixels = pixelsPerRow(format.source, width);
   Planes planes(height, dstStride, pixels);

@@ -8,12 +8,11 @@
 // width - 1 of a slot pair) and writes exactly the row it produces, nothing
 // before or after it. No pointer needs any alignment.
 //
-// Every variant (the scalar reference and those of kernelVariants())
-// computes the same bytes for the same arguments. m(a, b) below is the
-// rounded mean (a + b + 1) >> 1.
+// Every variant of variants() computes the same bytes for the same
+// arguments. m(a, b) below is the rounded mean (a + b + 1) >> 1.
 //
-// The driver picks one table per call with kernelsFor() from the CPU
-// record it queried; tests and the benchmark iterate kernelVariants().
+// The driver picks one variant per call with variantFor() from the
+// processor record it queried; tests and the benchmark iterate variants().
 #pragma once
 
 #include <cstdint>
@@ -126,12 +125,13 @@ extern const KernelTable scalarKernels;
 
 using Variant = frame::KernelVariant<KernelTable>;
 
-// The SIMD variants this build has, widest first (variants.cpp); empty
-// where no kernel set exists for the architecture.
-std::span<const Variant> kernelVariants() noexcept;
+// The variants this build has, widest first, the scalar reference
+// (frame::scalar, &scalarKernels) last (variants.cpp).
+std::span<const Variant> variants() noexcept;
 
-// The widest variant the record allows, or null (the accelerated paths
-// then decline).
-const KernelTable* kernelsFor(const rt_CpuFeatures& features) noexcept;
+// The first variant of the list that processor flags `flags` allow, else
+// the scalar reference (select.cpp); the accelerated paths decline when it
+// is the scalar reference.
+const Variant& variantFor(std::uint32_t flags) noexcept;
 
 }  // namespace pxl::bayer::kernels

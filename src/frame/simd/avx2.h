@@ -115,15 +115,28 @@ struct Avx2 {
   PXL_ALWAYS_INLINE static V avgU16(V a, V b) { return _mm256_avg_epu16(a, b); }
   PXL_ALWAYS_INLINE static V minU8(V a, V b) { return _mm256_min_epu8(a, b); }
   PXL_ALWAYS_INLINE static V maxU8(V a, V b) { return _mm256_max_epu8(a, b); }
+  PXL_ALWAYS_INLINE static V minU16(V a, V b) { return _mm256_min_epu16(a, b); }
   PXL_ALWAYS_INLINE static V mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
   PXL_ALWAYS_INLINE static V mulhiU16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
   PXL_ALWAYS_INLINE static V madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
+  PXL_ALWAYS_INLINE static V mulWidenLoU8(V a, V b) {
+    const V z = _mm256_setzero_si256();
+    return _mm256_mullo_epi16(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z));
+  }
+  PXL_ALWAYS_INLINE static V mulWidenHiU8(V a, V b) {
+    const V z = _mm256_setzero_si256();
+    return _mm256_mullo_epi16(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z));
+  }
 
   // ---- Bits -----------------------------------------------------------------
   PXL_ALWAYS_INLINE static V andBits(V a, V b) { return _mm256_and_si256(a, b); }
   PXL_ALWAYS_INLINE static V orBits(V a, V b) { return _mm256_or_si256(a, b); }
   PXL_ALWAYS_INLINE static V xorBits(V a, V b) { return _mm256_xor_si256(a, b); }
   PXL_ALWAYS_INLINE static V andNotBits(V a, V b) { return _mm256_andnot_si256(a, b); }
+  // The mask's bytes are 0 or 0xFF, so their top bits decide.
+  PXL_ALWAYS_INLINE static V selectBytes(V mask, V ifSet, V otherwise) {
+    return _mm256_blendv_epi8(otherwise, ifSet, mask);
+  }
   template <int N> PXL_ALWAYS_INLINE static V srli16(V a) { return _mm256_srli_epi16(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V srli32(V a) { return _mm256_srli_epi32(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V srli64(V a) { return _mm256_srli_epi64(a, N); }
@@ -134,6 +147,17 @@ struct Avx2 {
   template <int N> PXL_ALWAYS_INLINE static V srai32(V a) { return _mm256_srai_epi32(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesDown(V a) { return _mm256_bsrli_epi128(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesUp(V a) { return _mm256_bslli_epi128(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V alignBytes(V hi, V lo) {
+    static_assert(N > 0 && N < 16);
+    return _mm256_alignr_epi8(hi, lo, N);
+  }
+  // The one operation that moves bytes between lanes.
+  template <int N> PXL_ALWAYS_INLINE static V alignLanes(V a, V b) {
+    static_assert(N >= 0 && N <= 2);
+    if constexpr (N == 0) return a;
+    else if constexpr (N == 1) return _mm256_permute2x128_si256(a, b, 0x21);
+    else return b;
+  }
 
   // ---- Widening multiply-adds ------------------------------------------------
   static constexpr bool kWideningMultiplyAdd = false;
@@ -157,6 +181,18 @@ struct Avx2 {
     return _mm256_packs_epi32(_mm256_srai_epi32(a, N), _mm256_srai_epi32(b, N));
   }
 
+  // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N < 16
+  // places toward its end (Up) or its start (Down), zeros in: each lane
+  // aligned against its neighbour lane (zero beyond the ends).
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) {
+    static_assert(N > 0 && N < 16);
+    return _mm256_alignr_epi8(a, _mm256_permute2x128_si256(a, a, 0x08), 16 - N);
+  }
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) {
+    static_assert(N > 0 && N < 16);
+    return _mm256_alignr_epi8(_mm256_permute2x128_si256(a, a, 0x81), a, N);
+  }
+
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
@@ -172,6 +208,42 @@ struct Avx2 {
   template <int N>
   PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
     return _mm256_packus_epi16(_mm256_srli_epi16(a, N), _mm256_srli_epi16(b, N));
+  }
+
+  PXL_ALWAYS_INLINE static V packHigh16(V a, V b) {
+    return _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
+  }
+
+  // ---- Selecting and interleaved stores --------------------------------------
+  // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
+  // mask byte one or the other).
+  PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) { return _mm256_blendv_epi8(a, b, mask); }
+  PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
+    return _mm256_blendv_epi8(a, b, _mm256_set1_epi16(static_cast<short>(0xFF00)));
+  }
+  // Byte j of lane k of a and b to p[32k + 2j] and p[32k + 2j + 1]: the
+  // in-lane unpacks leave lane 0's pairs 0-7 and lane 1's 0-7 in one
+  // register, the 128-bit permutes put them back in order.
+  PXL_ALWAYS_INLINE static void storeInterleaved2(std::uint8_t* p, V a, V b) {
+    const V lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32),
+                        _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  // Byte j of lane k of a, b, c and d to p[64k + 4j] .. p[64k + 4j + 3].
+  PXL_ALWAYS_INLINE static void storeInterleaved4(std::uint8_t* p, V a, V b, V c, V d) {
+    const V abLo = _mm256_unpacklo_epi8(a, b), cdLo = _mm256_unpacklo_epi8(c, d);
+    const V abHi = _mm256_unpackhi_epi8(a, b), cdHi = _mm256_unpackhi_epi8(c, d);
+    // Quads 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
+    const V q0 = _mm256_unpacklo_epi16(abLo, cdLo), q1 = _mm256_unpackhi_epi16(abLo, cdLo);
+    const V q2 = _mm256_unpacklo_epi16(abHi, cdHi), q3 = _mm256_unpackhi_epi16(abHi, cdHi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute2x128_si256(q0, q1, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32),
+                        _mm256_permute2x128_si256(q2, q3, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 64),
+                        _mm256_permute2x128_si256(q0, q1, 0x31));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 96),
+                        _mm256_permute2x128_si256(q2, q3, 0x31));
   }
 
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------

@@ -84,6 +84,7 @@ struct Neon {
   PXL_ALWAYS_INLINE static V avgU16(V a, V b) { return u8(vrhaddq_u16(u16(a), u16(b))); }
   PXL_ALWAYS_INLINE static V minU8(V a, V b) { return vminq_u8(a, b); }
   PXL_ALWAYS_INLINE static V maxU8(V a, V b) { return vmaxq_u8(a, b); }
+  PXL_ALWAYS_INLINE static V minU16(V a, V b) { return u8(vminq_u16(u16(a), u16(b))); }
   PXL_ALWAYS_INLINE static V mullo16(V a, V b) { return u8(vmulq_u16(u16(a), u16(b))); }
   PXL_ALWAYS_INLINE static V mulhiU16(V a, V b) {
     const uint32x4_t low = vmull_u16(vget_low_u16(u16(a)), vget_low_u16(u16(b)));
@@ -97,12 +98,19 @@ struct Neon {
     const int32x4_t high = vmull_high_s16(s16(a), s16(b));
     return vreinterpretq_u8_s32(vpaddq_s32(low, high));
   }
+  PXL_ALWAYS_INLINE static V mulWidenLoU8(V a, V b) {
+    return u8(vmull_u8(vget_low_u8(a), vget_low_u8(b)));
+  }
+  PXL_ALWAYS_INLINE static V mulWidenHiU8(V a, V b) { return u8(vmull_high_u8(a, b)); }
 
   // ---- Bits -----------------------------------------------------------------
   PXL_ALWAYS_INLINE static V andBits(V a, V b) { return vandq_u8(a, b); }
   PXL_ALWAYS_INLINE static V orBits(V a, V b) { return vorrq_u8(a, b); }
   PXL_ALWAYS_INLINE static V xorBits(V a, V b) { return veorq_u8(a, b); }
   PXL_ALWAYS_INLINE static V andNotBits(V a, V b) { return vbicq_u8(b, a); }
+  PXL_ALWAYS_INLINE static V selectBytes(V mask, V ifSet, V otherwise) {
+    return vbslq_u8(mask, ifSet, otherwise);
+  }
   template <int N> PXL_ALWAYS_INLINE static V srli16(V a) {
     if constexpr (N == 0) return a;
     else if constexpr (N >= 16) return zero();
@@ -149,6 +157,16 @@ struct Neon {
     else return vextq_u8(zero(), a, 16 - N);
   }
 
+  template <int N> PXL_ALWAYS_INLINE static V alignBytes(V hi, V lo) {
+    static_assert(N > 0 && N < 16);
+    return vextq_u8(lo, hi, N);
+  }
+  template <int N> PXL_ALWAYS_INLINE static V alignLanes(V a, V b) {
+    static_assert(N == 0 || N == 1);
+    if constexpr (N == 0) return a;
+    else return b;
+  }
+
   // ---- Widening multiply-adds ------------------------------------------------
   // One multiply-accumulate-long each (vmlal_s16, vmlal_high_s16): rows
   // prefer them to multiply-adds of 16-bit pairs, which take three.
@@ -174,6 +192,12 @@ struct Neon {
       return packs32(srai32<N>(a), srai32<N>(b));
     }
   }
+
+  // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N
+  // places toward its end (Up) or its start (Down), zeros in; with one
+  // lane, shiftBytesUp and shiftBytesDown.
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return shiftBytesUp<N>(a); }
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return shiftBytesDown<N>(a); }
 
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return vzip1q_u8(a, b); }
@@ -210,6 +234,28 @@ struct Neon {
     }
   }
 
+  PXL_ALWAYS_INLINE static V packHigh16(V a, V b) { return vuzp2q_u8(a, b); }
+
+  // ---- Selecting and interleaved stores --------------------------------------
+  // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
+  // mask byte one or the other).
+  PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) { return vbslq_u8(mask, b, a); }
+  // b's odd bytes shifted down, then inserted above a's even bytes (a
+  // select by a constant mask, or a transpose, becomes a table look-up).
+  PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
+    return u8(vsliq_n_u16(u16(a), vshrq_n_u16(u16(b), 8), 8));
+  }
+  // Byte j of a and b to p[2j] and p[2j + 1].
+  PXL_ALWAYS_INLINE static void storeInterleaved2(std::uint8_t* p, V a, V b) {
+    const uint8x16x2_t pairs = {{a, b}};
+    vst2q_u8(p, pairs);
+  }
+  // Byte j of a, b, c and d to p[4j] .. p[4j + 3].
+  PXL_ALWAYS_INLINE static void storeInterleaved4(std::uint8_t* p, V a, V b, V c, V d) {
+    const uint8x16x4_t quads = {{a, b, c, d}};
+    vst4q_u8(p, quads);
+  }
+
   // ---- Advanced SIMD only ---------------------------------------------------
   // Operations SSE2 has no one instruction for: structure loads and stores
   // that de-interleave or interleave units of bytes or 16-bit words, and
@@ -241,11 +287,6 @@ struct Neon {
     word[1] = u8(units.val[1]);
     word[2] = u8(units.val[2]);
   }
-  // 32 bytes: a and b interleaved (a0 b0 a1 b1 ...).
-  PXL_ALWAYS_INLINE static void storePairs(std::uint8_t* p, V a, V b) {
-    const uint8x16x2_t units{{a, b}};
-    vst2q_u8(p, units);
-  }
   // 16 bytes: the two halves of v interleaved (v0 v8 v1 v9 ...).
   PXL_ALWAYS_INLINE static void storeHalvesPaired(std::uint8_t* p, V v) {
     const uint8x8x2_t units{{vget_low_u8(v), vget_high_u8(v)}};
@@ -266,12 +307,6 @@ struct Neon {
   template <int N> PXL_ALWAYS_INLINE static V widenHighShifted8(V a) {
     return u8(vshll_high_n_u8(a, N));
   }
-  // Unsigned bytes 0 .. 7 (Low) or 8 .. 15 (High) multiplied into 16-bit
-  // products.
-  PXL_ALWAYS_INLINE static V mulLowU8(V a, V b) {
-    return u8(vmull_u8(vget_low_u8(a), vget_low_u8(b)));
-  }
-  PXL_ALWAYS_INLINE static V mulHighU8(V a, V b) { return u8(vmull_high_u8(a, b)); }
   // Unsigned 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) multiplied into
   // 32-bit products, alone or added to acc (wrapping).
   PXL_ALWAYS_INLINE static V mulLowU16(V a, V b) {

@@ -113,11 +113,23 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static V avgU16(V a, V b) { return _mm_avg_epu16(a, b); }
   PXL_ALWAYS_INLINE static V minU8(V a, V b) { return _mm_min_epu8(a, b); }
   PXL_ALWAYS_INLINE static V maxU8(V a, V b) { return _mm_max_epu8(a, b); }
+  // a - (a -sat b) is min(a, b) for unsigned 16-bit elements.
+  PXL_ALWAYS_INLINE static V minU16(V a, V b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); }
   // Low 16 bits of the products; high 16 bits of the unsigned products.
   PXL_ALWAYS_INLINE static V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
   PXL_ALWAYS_INLINE static V mulhiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
   // Per 32-bit lane: a0 * b0 + a1 * b1 of its signed 16-bit halves.
   PXL_ALWAYS_INLINE static V madd16(V a, V b) { return _mm_madd_epi16(a, b); }
+  // 16-bit products of the unsigned bytes 0 .. 7 (Lo) or 8 .. 15 (Hi) of
+  // each lane of a and b.
+  PXL_ALWAYS_INLINE static V mulWidenLoU8(V a, V b) {
+    const V z = _mm_setzero_si128();
+    return _mm_mullo_epi16(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b, z));
+  }
+  PXL_ALWAYS_INLINE static V mulWidenHiU8(V a, V b) {
+    const V z = _mm_setzero_si128();
+    return _mm_mullo_epi16(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b, z));
+  }
 
   // ---- Bits -----------------------------------------------------------------
   PXL_ALWAYS_INLINE static V andBits(V a, V b) { return _mm_and_si128(a, b); }
@@ -125,6 +137,11 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static V xorBits(V a, V b) { return _mm_xor_si128(a, b); }
   // ~a & b.
   PXL_ALWAYS_INLINE static V andNotBits(V a, V b) { return _mm_andnot_si128(a, b); }
+  // Byte j from ifSet where byte j of mask is 0xFF, from otherwise where it
+  // is 0 (every mask byte is one of the two).
+  PXL_ALWAYS_INLINE static V selectBytes(V mask, V ifSet, V otherwise) {
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
+  }
   // Shifts by a constant; a logical shift by the element width or more gives
   // zeros, an arithmetic one copies the sign.
   template <int N> PXL_ALWAYS_INLINE static V srli16(V a) { return _mm_srli_epi16(a, N); }
@@ -138,6 +155,18 @@ struct Sse2 {
   // Each lane's bytes moved N places toward byte 0 (Down) or 15 (Up), zeros in.
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesDown(V a) { return _mm_srli_si128(a, N); }
   template <int N> PXL_ALWAYS_INLINE static V shiftBytesUp(V a) { return _mm_slli_si128(a, N); }
+  // Each lane: bytes N .. N + 15 of the 32 bytes lo, hi (lo's first), 0 < N < 16.
+  template <int N> PXL_ALWAYS_INLINE static V alignBytes(V hi, V lo) {
+    static_assert(N > 0 && N < 16);
+    return _mm_or_si128(_mm_srli_si128(lo, N), _mm_slli_si128(hi, 16 - N));
+  }
+  // Lane k: lane N + k of a's lanes followed by b's, 0 <= N <= kLanes (with
+  // one lane, a or b).
+  template <int N> PXL_ALWAYS_INLINE static V alignLanes(V a, V b) {
+    static_assert(N == 0 || N == 1);
+    if constexpr (N == 0) return a;
+    else return b;
+  }
 
   // ---- Widening multiply-adds ------------------------------------------------
   // Whether mulAddLow16/mulAddHigh16 are single instructions (they are not
@@ -166,6 +195,12 @@ struct Sse2 {
     return _mm_packs_epi32(_mm_srai_epi32(a, N), _mm_srai_epi32(b, N));
   }
 
+  // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N
+  // places toward its end (Up) or its start (Down), zeros in; with one
+  // lane, shiftBytesUp and shiftBytesDown.
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return _mm_slli_si128(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return _mm_srli_si128(a, N); }
+
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
@@ -184,6 +219,38 @@ struct Sse2 {
   template <int N>
   PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
     return _mm_packus_epi16(_mm_srli_epi16(a, N), _mm_srli_epi16(b, N));
+  }
+
+  // The high byte of each 16-bit element of a, then of b:
+  // packus16(srli16<8>(a), srli16<8>(b)).
+  PXL_ALWAYS_INLINE static V packHigh16(V a, V b) {
+    return _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+  }
+
+  // ---- Selecting and interleaved stores --------------------------------------
+  // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
+  // mask byte one or the other).
+  PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) {
+    return _mm_or_si128(_mm_andnot_si128(mask, a), _mm_and_si128(mask, b));
+  }
+  // The even bytes of a and the odd bytes of b.
+  PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
+    return blendBytes(a, b, _mm_set1_epi16(static_cast<short>(0xFF00)));
+  }
+  // Byte j of lane k of a and b to p[32k + 2j] and p[32k + 2j + 1]: the
+  // 16 * kLanes byte pairs in order.
+  PXL_ALWAYS_INLINE static void storeInterleaved2(std::uint8_t* p, V a, V b) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(a, b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi8(a, b));
+  }
+  // Byte j of lane k of a, b, c and d to p[64k + 4j] .. p[64k + 4j + 3].
+  PXL_ALWAYS_INLINE static void storeInterleaved4(std::uint8_t* p, V a, V b, V c, V d) {
+    const V abLo = _mm_unpacklo_epi8(a, b), cdLo = _mm_unpacklo_epi8(c, d);
+    const V abHi = _mm_unpackhi_epi8(a, b), cdHi = _mm_unpackhi_epi8(c, d);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi16(abLo, cdLo));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi16(abLo, cdLo));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm_unpacklo_epi16(abHi, cdHi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48), _mm_unpackhi_epi16(abHi, cdHi));
   }
 };
 

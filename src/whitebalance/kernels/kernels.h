@@ -21,7 +21,7 @@
 //   clamp((W_R * R + W_G * G + W_B * B) >> 8, 0, 255)
 // in 64-bit arithmetic with an arithmetic shift.
 //
-// Every variant (scalar reference, SSE2, AVX2) writes the same bytes for
+// Every variant (scalar reference, SSE2, AVX2, NEON) writes the same bytes for
 // the same arguments, for every width >= 1 and every table. A kernel reads
 // exactly columns 0 .. width - 1 of the three source rows and writes
 // exactly those columns of the four planes; no pointer needs alignment, and
@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "frame/compiler.h"
@@ -68,16 +69,21 @@ struct KernelTable {
   DemosaicBalancedRow demosaicBalancedRow;
   // Rows of at least this many columns never read tables.balanced (the
   // vector steps balance samples by multiplying), so a driver whose rows
-  // are all this wide need not build that table.
-  std::int32_t widthWithoutSampleTable;
+  // are all this wide need not build that table. Empty when rows of every
+  // width read it (the scalar reference).
+  std::optional<std::int32_t> widthWithoutSampleTable;
 };
 
 // The tables. The scalar table runs anywhere and is the reference; the SSE2
-// and AVX2 tables exist in x86-64 builds only.
+// and AVX2 tables exist in x86-64 builds only, the NEON table in arm64
+// builds only.
 extern const KernelTable scalarKernels;
 #if PXL_ARCH_X86_64
 extern const KernelTable sse2Kernels;
 extern const KernelTable avx2Kernels;
+#endif
+#if PXL_ARCH_ARM64
+extern const KernelTable neonKernels;
 #endif
 
 // One variant: its instruction set (name and the RT_CPU_* flags the
@@ -88,11 +94,10 @@ using Variant = frame::KernelVariant<KernelTable>;
 // the scalar reference and needs no flag.
 std::span<const Variant> variants() noexcept;
 
-// The flags that every processor of this architecture has, so that a
-// failing query still runs the build's baseline kernels.
-inline constexpr std::uint32_t kBaselineFlags = frame::kBaselineFlags;
-
-// The widest variant whose flags `flags` all holds.
-const KernelTable& kernelsFor(std::uint32_t flags) noexcept;
+// The variant of a call whose processor record holds `flags` (a failed
+// query passes frame::kBaselineFlags): frame::pick over variants(), the
+// widest whose flags `flags` all holds, else the scalar reference. The one
+// place of the choice (kernels/select.cpp).
+const Variant& pickVariant(std::uint32_t flags) noexcept;
 
 }  // namespace pxl::whitebalance::kernels

@@ -11,6 +11,9 @@ constexpr Variant kVariants[] = {
     {frame::avx2, &avx2Kernels},
     {frame::sse2, &sse2Kernels},
 #endif
+#if PXL_ARCH_ARM64
+    {frame::neon, &neonKernels},
+#endif
     {frame::scalar, &scalarKernels},
 };
 

@@ -58,8 +58,8 @@ struct StructureRows : SimdRows<O> {
     const V x = O::subsU8(y, O::set8(kLumaBlack));
     const V multiplier = O::set8(kLumaMultiplier), rounding = O::set16(kLumaRounding);
     return O::template packusShifted16<kLumaShift>(
-        O::add16(O::mulLowU8(x, multiplier), rounding),
-        O::add16(O::mulHighU8(x, multiplier), rounding));
+        O::add16(O::mulWidenLoU8(x, multiplier), rounding),
+        O::add16(O::mulWidenHiU8(x, multiplier), rounding));
   }
 
   // UYVY: 16 pixels (32 bytes), indexed by pixel. The lumas are the upper
@@ -80,7 +80,7 @@ struct StructureRows : SimdRows<O> {
     static constexpr int kStep = 16;
     PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       const Units u = Base::splitUnits(this->s + 3 * at, 48);
-      O::storePairs(this->d + 2 * at, lumaBytes(u.second), lumaBytes(u.third));
+      O::storeInterleaved2(this->d + 2 * at, lumaBytes(u.second), lumaBytes(u.third));
     }
   };
 

@@ -1,25 +1,25 @@
-// Every YUV and RGB24 kernel variant the processor can run against the
-// scalar reference kernels, on random rows of every width from 1 to 300
-// and a few large ones. Each source row ends right at a protected page, so
-// any read past the row faults; destination rows have a padded stride and
-// start from a different canary for each variant, so both unwritten bytes
-// and bytes written past a row show.
-//
-// The variants are called through their tables directly, whatever the
-// runtime's processor mask says, so every run of the suite tests all of
-// them.
+// The YUV and RGB24 row kernels in the kernel harness: every SIMD variant
+// against the scalar reference on random rows of every width from 1 to 520
+// and a few large ones, for the eight kernels and a table of greyscale
+// weights. Each call converts three source rows, each between protected
+// pages (the first and last ending right at the page after them, the
+// middle one starting right at the page before it), into destination
+// planes with a padded stride and canaries before, between and after the
+// rows, starting from a different canary for the variant and the
+// reference, so reads outside a row, unwritten bytes and bytes written
+// past a row all show.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "canary.h"
+#include "families.h"
+#include "frame/compiler.h"
 #include "guarded_buffer.h"
-#include "machine_flags.h"
 #include "random_bytes.h"
 #include "yuv/colour_matrix.h"
 #include "yuv/kernels/kernels.h"
@@ -27,15 +27,13 @@
 #include "yuv/luma_table.h"
 #include "yuv/pixel_counts.h"
 
+namespace pxltest::kernels {
+
 namespace {
 
 using pxl::yuv::PlaneRows;
 using pxl::yuv::kernels::GreyWeights;
 using pxl::yuv::kernels::KernelTable;
-using pxl::yuv::kernels::Variant;
-
-// What the processor itself can run, independent of PXLRT_CPU_MASK.
-bool processorRuns(const Variant& v) { return pxltest::machineRuns(v); }
 
 // Per-call inputs the kernels take, built as the exports build them.
 struct CallInputs {
@@ -116,73 +114,55 @@ std::vector<KernelCase> kernelCases() {
 
 std::vector<std::int32_t> testedWidths() {
   std::vector<std::int32_t> widths;
-  for (std::int32_t w = 1; w <= 300; ++w) widths.push_back(w);
+  for (std::int32_t w = 1; w <= 520; ++w) widths.push_back(w);
   for (std::int32_t w : {1021, 1536, 4096, 4099, 6005, 12347}) widths.push_back(w);
   return widths;
 }
 
 constexpr std::int32_t kRows = 3;
 constexpr std::int32_t kPadding = 37;  // bytes between the end of one row and the next
+constexpr std::size_t kMargin = 64;    // canary bytes before the first row and after the last
 
-// The kernel's output planes for `rows`, each plane kRows rows of
+// The kernel's output planes for the rows, each kRows rows of
 // pixels + kPadding bytes, all starting as `canary`.
-std::vector<std::vector<std::uint8_t>> runKernel(const KernelCase& kernel,
-                                                 const KernelTable& table,
-                                                 const CallInputs& inputs,
-                                                 const std::vector<pxltest::GuardedBuffer>& rows,
-                                                 std::int32_t width, std::uint8_t canary) {
-  const std::int32_t stride = kernel.pixels(width) + kPadding;
-  std::vector<std::vector<std::uint8_t>> planes(
-      static_cast<std::size_t>(kernel.planes),
-      std::vector<std::uint8_t>(static_cast<std::size_t>(kRows * stride), canary));
+std::vector<CanaryImage> runKernel(const KernelCase& kernel, const KernelTable& table,
+                                   const CallInputs& inputs,
+                                   const std::vector<GuardedBuffer>& rows, std::int32_t width,
+                                   std::uint8_t canary) {
+  const std::int32_t pixels = kernel.pixels(width);
+  std::vector<CanaryImage> planes;
+  for (int p = 0; p < kernel.planes; ++p)
+    planes.emplace_back(kRows, pixels + kPadding, pixels, canary, kMargin, kMargin);
   for (std::int32_t r = 0; r < kRows; ++r) {
     std::uint8_t* out[3] = {};
-    for (int p = 0; p < kernel.planes; ++p) out[p] = planes[p].data() + r * stride;
+    for (int p = 0; p < kernel.planes; ++p) out[p] = planes[static_cast<std::size_t>(p)].row(r);
     kernel.run(table, inputs, rows[static_cast<std::size_t>(r)].data(), width, out);
   }
   return planes;
 }
 
-class YuvKernelEquality : public ::testing::TestWithParam<Variant> {};
-
-TEST_P(YuvKernelEquality, MatchesScalarReferenceAndTouchesOnlyItsRows) {
-  const Variant& variant = GetParam();
-  if (!processorRuns(variant)) GTEST_SKIP() << variant.set.name << " not supported here";
+void compareYuv(const KernelTable& variant, const KernelTable& reference) {
   const CallInputs inputs;
-  const KernelTable& reference = pxl::yuv::kernels::scalarKernels;
-  constexpr std::uint8_t kReferenceCanary = 0xA5, kVariantCanary = 0x5A;
+  const std::vector<KernelCase> cases = kernelCases();
   for (const std::int32_t width : testedWidths()) {
-    std::vector<pxltest::GuardedBuffer> rows;
+    std::vector<GuardedBuffer> rows;
     for (std::int32_t r = 0; r < kRows; ++r) {
-      rows.emplace_back(static_cast<std::size_t>(width));
-      pxltest::fillRandom(rows.back().data(), rows.back().size());
+      rows.emplace_back(static_cast<std::size_t>(width), r == 1 ? GuardAt::Start : GuardAt::End);
+      fillRandom(rows.back().data(), rows.back().size());
     }
-    for (const KernelCase& kernel : kernelCases()) {
+    for (const KernelCase& kernel : cases) {
       SCOPED_TRACE(kernel.name + " width " + std::to_string(width));
-      const auto expected =
-          runKernel(kernel, reference, inputs, rows, width, kReferenceCanary);
-      const auto actual = runKernel(kernel, *variant.table, inputs, rows, width, kVariantCanary);
-      const std::int32_t pixels = kernel.pixels(width);
-      const std::int32_t stride = pixels + kPadding;
-      for (int p = 0; p < kernel.planes; ++p) {
-        for (std::int32_t i = 0; i < kRows * stride; ++i) {
-          const bool written = i % stride < pixels;
-          const std::uint8_t want = written ? expected[p][i] : kVariantCanary;
-          ASSERT_EQ(actual[p][i], want) << "plane " << p << " row " << i / stride << " byte "
-                                        << i % stride << (written ? "" : " (padding)");
-          if (!written) {
-            ASSERT_EQ(expected[p][i], kReferenceCanary) << "reference padding";
-          }
-        }
+      const auto expected = runKernel(kernel, reference, inputs, rows, width, 0xA5);
+      const auto actual = runKernel(kernel, variant, inputs, rows, width, 0x5A);
+      for (std::size_t p = 0; p < expected.size(); ++p) {
+        ASSERT_TRUE(expected[p].untouchedOutside()) << "reference, plane " << p;
+        ASSERT_TRUE(actual[p].untouchedOutside()) << "plane " << p;
+        for (std::int32_t r = 0; r < kRows; ++r)
+          ASSERT_EQ(actual[p].rowBytes(r), expected[p].rowBytes(r)) << "plane " << p << " row " << r;
       }
     }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Variants, YuvKernelEquality,
-                         ::testing::ValuesIn(pxl::yuv::kernels::variants().begin(),
-                                             pxl::yuv::kernels::variants().end()),
-                         [](const auto& info) { return std::string(info.param.set.name); });
 
 // The luma arithmetic of the SIMD kernels is the table of every call made
 // with the real runtime, and a differing table is noticed.
@@ -193,30 +173,31 @@ TEST(YuvLumaArithmetic, EqualsTheTableAndRejectsAnother) {
   EXPECT_FALSE(pxl::yuv::kernels::lumaArithmeticMatches(table));
 }
 
-}  // namespace
-
-namespace {
-
-// The pick: the first listed variant the flags allow, the scalar reference
-// (last) when none is, and the baseline flags give the baseline set.
-TEST(YuvKernelChoice, FirstListedVariantTheFlagsAllow) {
-  using namespace pxl::yuv::kernels;
-  const auto list = variants();
-  ASSERT_FALSE(list.empty());
-  EXPECT_EQ(list.back().table, &scalarKernels);
-  EXPECT_TRUE(pxl::frame::isScalar(list.back().set));
-  EXPECT_EQ(&kernelsFor(0), &scalarKernels);
-  EXPECT_EQ(&kernelsFor(RT_CPU_AVX2), &scalarKernels) << "AVX2 without the packed-integer flag";
-  if (list.size() > 1 && &kernelsFor(RT_CPU_PACKED_INTEGER) == &scalarKernels)
-    GTEST_SKIP() << "this build runs the scalar reference kernels behind the drivers";
+// Each listed set names its own table.
+TEST(YuvKernelVariants, EachSetListsItsOwnTable) {
+  for (const pxl::yuv::kernels::Variant& v : pxl::yuv::kernels::variants()) {
+    const std::string name = v.set.name;
+    const KernelTable* own = name == "scalar" ? &pxl::yuv::kernels::scalarKernels : nullptr;
 #if PXL_ARCH_X86_64
-  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER), &sse2Kernels);
-  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER | RT_CPU_AVX2), &avx2Kernels);
-  EXPECT_EQ(&kernelsFor(pxl::frame::kBaselineFlags), &sse2Kernels);
-#elif PXL_ARCH_ARM64
-  EXPECT_EQ(&kernelsFor(RT_CPU_PACKED_INTEGER), &neonKernels);
-  EXPECT_EQ(&kernelsFor(pxl::frame::kBaselineFlags), &neonKernels);
+    if (name == "sse2") own = &pxl::yuv::kernels::sse2Kernels;
+    if (name == "avx2") own = &pxl::yuv::kernels::avx2Kernels;
 #endif
+#if PXL_ARCH_ARM64
+    if (name == "neon") own = &pxl::yuv::kernels::neonKernels;
+#endif
+    EXPECT_EQ(v.table, own) << name;
+  }
 }
 
 }  // namespace
+
+std::vector<VariantCheck> yuvVariantChecks() {
+  return variantChecks<KernelTable>("yuv", pxl::yuv::kernels::variants(), &compareYuv);
+}
+
+FamilyChoice yuvChoice() {
+  return {"yuv", listed(pxl::yuv::kernels::variants()), &pxl::yuv::kernels::scalarKernels,
+          [](std::uint32_t flags) -> const void* { return &pxl::yuv::kernels::kernelsFor(flags); }};
+}
+
+}  // namespace pxltest::kernels

@@ -1,0 +1,42 @@
+// The white-balance row loops of the build's operation set, for llvm-mca's
+// estimate of cycles per pixel (bench/mca/run.sh): the vector row loop
+// (one vector of columns a turn) in the form of everyday weights (each
+// below 256, summing to 256), and the scalar reference row (two columns a
+// turn). Not part of the library or its tests.
+#include <cstdint>
+
+#include "frame/compiler.h"
+#if PXL_ARCH_ARM64
+#  include "frame/simd/neon.h"
+#elif defined(__AVX2__)
+#  include "frame/simd/avx2.h"
+#else
+#  include "frame/simd/sse2.h"
+#endif
+#include "whitebalance/kernels/scalar_row.h"
+#include "whitebalance/kernels/vector_row.h"
+
+using namespace pxl::whitebalance;
+using namespace pxl::whitebalance::kernels;
+
+namespace {
+#if PXL_ARCH_ARM64
+using O = pxl::simd::Neon;
+#elif defined(__AVX2__)
+using O = pxl::simd::Avx2;
+#else
+using O = pxl::simd::Sse2;
+#endif
+constexpr IntensityForm kEverydayForm =
+    ByteWeights<O>::kUsed ? IntensityForm::Bytes8 : IntensityForm::Narrow16;
+}  // namespace
+
+extern "C" void mca_whiteBalancedRow(const BalanceTables& t, const BalancedRowSource& s,
+                                     std::int32_t width, const BalancedRowPlanes& p) {
+  VectorRowWriter<O, true, false, kEverydayForm>(t, true, s, p).run(width);
+}
+
+extern "C" void mca_scalar_whiteBalancedRow(const BalanceTables& t, const BalancedRowSource& s,
+                                            std::int32_t width, const BalancedRowPlanes& p) {
+  demosaicRow<true>(t, true, s, width, p);
+}
