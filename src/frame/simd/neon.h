@@ -263,12 +263,6 @@ struct Neon {
   // Rows written for Neon alone (kStructureLoads) use them; they are not
   // members of the other sets.
   static constexpr bool kStructureLoads = true;
-  // 32 bytes of sixteen 2-byte units: byte 2i + c to byte i of register c.
-  PXL_ALWAYS_INLINE static void loadPairs(const std::uint8_t* p, V& first, V& second) {
-    const uint8x16x2_t units = vld2q_u8(p);
-    first = units.val[0];
-    second = units.val[1];
-  }
   // 32 bytes of eight 4-byte units: byte 4i + c to byte i of register c
   // (bytes 8 .. 15 of each register zero).
   PXL_ALWAYS_INLINE static void loadQuads8(const std::uint8_t* p, V (&unit)[4]) {

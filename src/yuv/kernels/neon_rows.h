@@ -1,7 +1,7 @@
 // Faster forms of the YUV and RGB24 rows for sets with structure loads
 // (O::kStructureLoads: Neon): StructureRows<O> is SimdRows<O> with these
 // steps in place of the generic ones. A structure load separates the
-// samples of 2-, 3- and 4-byte units (and of 3-word units) in one
+// samples of 3- and 4-byte units (and of 3-word units) in one
 // instruction, so no step spends byte shuffles on it, and a structure
 // store interleaves the pixels a step computes apart. The arithmetic is
 // the one of the generic rows, in widening multiplies:
@@ -64,8 +64,9 @@ struct StructureRows : SimdRows<O> {
 
   // UYVY: 16 pixels (32 bytes), indexed by pixel. The lumas are the upper
   // bytes of the 16-bit words, taken by two plain loads and one narrowing
-  // (a structure load would do it too, but plain loads can be addressed
-  // from the step's index where a structure load advances its own pointer).
+  // (a 2-byte structure load would do it too, but plain loads can be
+  // addressed from the step's index, where a structure load in a loop
+  // advances its own pointer and waits for it).
   struct UyvyGrey : LumaStep {
     static constexpr int kStep = 16;
     PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
