@@ -261,6 +261,93 @@ struct Neon {
     }
   }
 
+  // ---- Advanced SIMD only ---------------------------------------------------
+  // Operations SSE2 has no one instruction for: structure loads and stores
+  // that de-interleave or interleave units of bytes or 16-bit words, and
+  // multiplies and narrowings that widen or halve the lanes they act on.
+  // Rows written for Neon alone (kStructureLoads) use them; they are not
+  // members of the other sets.
+  static constexpr bool kStructureLoads = true;
+  // 32 bytes of eight 4-byte units: byte 4i + c to byte i of register c
+  // (bytes 8 .. 15 of each register zero).
+  PXL_ALWAYS_INLINE static void loadQuads8(const std::uint8_t* p, V (&unit)[4]) {
+    const uint8x8x4_t units = vld4_u8(p);
+    const uint8x8_t none = vdup_n_u8(0);
+    unit[0] = vcombine_u8(units.val[0], none);
+    unit[1] = vcombine_u8(units.val[1], none);
+    unit[2] = vcombine_u8(units.val[2], none);
+    unit[3] = vcombine_u8(units.val[3], none);
+  }
+  // 48 bytes of eight units of three 16-bit words: word 3i + c to 16-bit
+  // lane i of register c.
+  PXL_ALWAYS_INLINE static void loadWordTriples(const std::uint8_t* p, V (&word)[3]) {
+    const uint16x8x3_t units = vld3q_u16(reinterpret_cast<const std::uint16_t*>(p));
+    word[0] = u8(units.val[0]);
+    word[1] = u8(units.val[1]);
+    word[2] = u8(units.val[2]);
+  }
+  // 16 bytes: the two halves of v interleaved (v0 v8 v1 v9 ...).
+  PXL_ALWAYS_INLINE static void storeHalvesPaired(std::uint8_t* p, V v) {
+    const uint8x8x2_t units{{vget_low_u8(v), vget_high_u8(v)}};
+    vst2_u8(p, units);
+  }
+  // 32 bytes: the halves of ab and cd interleaved as four 8-byte sources
+  // (ab0 ab8 cd0 cd8 ab1 ab9 cd1 cd9 ...).
+  PXL_ALWAYS_INLINE static void storeHalvesQuadded(std::uint8_t* p, V ab, V cd) {
+    const uint8x8x4_t units{
+        {vget_low_u8(ab), vget_high_u8(ab), vget_low_u8(cd), vget_high_u8(cd)}};
+    vst4_u8(p, units);
+  }
+  // Bytes 0 .. 7 (Low) or 8 .. 15 (High) widened to 16-bit lanes and
+  // shifted left by N (0 .. 8).
+  template <int N> PXL_ALWAYS_INLINE static V widenLowShifted8(V a) {
+    return u8(vshll_n_u8(vget_low_u8(a), N));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V widenHighShifted8(V a) {
+    return u8(vshll_high_n_u8(a, N));
+  }
+  // Unsigned 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) multiplied into
+  // 32-bit products, alone or added to acc (wrapping).
+  PXL_ALWAYS_INLINE static V mulLowU16(V a, V b) {
+    return u8(vmull_u16(vget_low_u16(u16(a)), vget_low_u16(u16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulHighU16(V a, V b) { return u8(vmull_high_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V mulAddLowU16(V acc, V a, V b) {
+    return u8(vmlal_u16(u32(acc), vget_low_u16(u16(a)), vget_low_u16(u16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulAddHighU16(V acc, V a, V b) {
+    return u8(vmlal_high_u16(u32(acc), u16(a), u16(b)));
+  }
+  // 2 * a * b of signed 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) into
+  // 32-bit lanes, saturated (which only -32768 * -32768 needs). A
+  // saturating multiply the compiler keeps as it is written, where a plain
+  // product shared by several sums may be multiplied again into each.
+  PXL_ALWAYS_INLINE static V mulDoubledLow16(V a, V b) {
+    return vreinterpretq_u8_s32(vqdmull_s16(vget_low_s16(s16(a)), vget_low_s16(s16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulDoubledHigh16(V a, V b) {
+    return vreinterpretq_u8_s32(vqdmull_high_s16(s16(a), s16(b)));
+  }
+  // acc + (x >> N), 32-bit lanes, the shift arithmetic (wrapping sum).
+  template <int N> PXL_ALWAYS_INLINE static V addShiftedRight32(V acc, V x) {
+    return vreinterpretq_u8_s32(
+        vsraq_n_s32(vreinterpretq_s32_u8(acc), vreinterpretq_s32_u8(x), N));
+  }
+  // The upper 16 bits of the wrapping 32-bit sums a0 + b0 (lanes 0 .. 3)
+  // and a1 + b1 (lanes 4 .. 7): for sums within +-2^31, each sum >> 16.
+  PXL_ALWAYS_INLINE static V addHighHalves32(V a0, V b0, V a1, V b1) {
+    const int32x4_t sa0 = vreinterpretq_s32_u8(a0), sb0 = vreinterpretq_s32_u8(b0);
+    const int32x4_t sa1 = vreinterpretq_s32_u8(a1), sb1 = vreinterpretq_s32_u8(b1);
+    return vreinterpretq_u8_s16(vaddhn_high_s32(vaddhn_s32(sa0, sb0), sa1, sb1));
+  }
+  // 16-bit lanes I .. 7 of a, then lanes 0 .. I - 1 of b (I = 0 .. 7).
+  template <int I> PXL_ALWAYS_INLINE static V lanesFrom16(V a, V b) {
+    return u8(vextq_u16(u16(a), u16(b), I));
+  }
+  // Unsigned 32-bit minimum, and whether some 32-bit lane of a is zero.
+  PXL_ALWAYS_INLINE static V minU32(V a, V b) { return u8(vminq_u32(u32(a), u32(b))); }
+  PXL_ALWAYS_INLINE static bool anyZero32(V a) { return vminvq_u32(u32(a)) == 0; }
+
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------
   // The index's first 16 bytes (the same 16 serve every lane).
   PXL_ALWAYS_INLINE static V shuffleIndex(const std::int8_t (&index)[32]) {
