@@ -6,11 +6,13 @@
 # and llvm-mca-14.
 #
 #   bench/mca/run.sh
+#   PXL_MCA_FLAGS=-DPXL_MCA_SHARED_ROWS bench/mca/run.sh   arm64: the shared
+#                                    rows alone, without neon_rows.h
 set -eu
 cd "$(dirname "$0")/../.."
 out=${TMPDIR:-/tmp}/pxl-mca
 mkdir -p "$out"
-flags="-std=c++20 -O2 -S -DNDEBUG -ffp-contract=off -fno-asynchronous-unwind-tables -Isrc -Iinclude"
+flags="-std=c++20 -O2 -S -DNDEBUG -ffp-contract=off -fno-asynchronous-unwind-tables -Isrc -Iinclude ${PXL_MCA_FLAGS:-}"
 # Each set's file holds the YUV steps, then the white-balance rows
 # (bench/mca/whitebalance_rows.cpp).
 for rows in yuv_steps whitebalance_rows; do

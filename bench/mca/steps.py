@@ -53,12 +53,12 @@ def stored_bytes(instr, arch):
         return 32 if "%ymm" in s else 8 if re.match(r"v?movq|v?movlps", s) else 16
     if re.match(r"(strb|sturb)\s", s):
         return 1
-    m = re.match(r"(st1|stp|str|stur)\s+(.*)", s)
+    m = re.match(r"(st[1-4]|stp|str|stur)\s+(.*)", s)
     if not m:
         return 0
     regs = re.findall(r"\b([qdx])\d+\b", m.group(2).split("[")[0])
-    vecs = re.findall(r"v\d+\.16b", m.group(2))
-    return sum({"q": 16, "d": 8, "x": 8}[r] for r in regs) + 16 * len(vecs)
+    vecs = re.findall(r"v\d+\.(16|8)b", m.group(2))
+    return sum({"q": 16, "d": 8, "x": 8}[r] for r in regs) + sum(int(v) for v in vecs)
 
 
 def cycles(body, triple, cpu):

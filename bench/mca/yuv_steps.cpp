@@ -16,6 +16,9 @@
 #endif
 #include "yuv/colour_matrix.h"
 #include "yuv/kernels/grey_weights.h"
+#if PXL_ARCH_ARM64
+#  include "yuv/kernels/neon_rows.h"
+#endif
 #include "yuv/kernels/scalar_rows.h"
 #include "yuv/kernels/shuffle_rows.h"
 #include "yuv/kernels/simd_rows.h"
@@ -23,8 +26,10 @@
 namespace pxl::yuv::kernels {
 namespace {
 
-#if PXL_ARCH_ARM64
-using Rows = SimdRows<simd::Neon>;
+#if PXL_ARCH_ARM64 && defined(PXL_MCA_SHARED_ROWS)
+using Rows = SimdRows<simd::Neon>;  // the shared rows alone, for comparison
+#elif PXL_ARCH_ARM64
+using Rows = StructureRows<simd::Neon>;
 #elif defined(__AVX2__)
 using Rows = ShuffleRows<simd::Avx2>;
 #else

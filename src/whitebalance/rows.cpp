@@ -57,7 +57,7 @@ const std::uint8_t* firstRowAbove(const RGBIRequest& q) noexcept {
 }  // namespace
 
 void convertBalancedRows(const RGBIRequest& q) noexcept {
-  const kernels::KernelTable& k = *kernels::pickVariant(processorFlags()).table;
+  const kernels::KernelTable& k = *kernels::variantFor(processorFlags()).table;
   const kernels::DemosaicBalancedRow demosaicBalancedRow = k.demosaicBalancedRow;
   BalanceTables tables;
   buildTables(q, k, tables);

@@ -187,7 +187,7 @@ std::vector<VariantCheck> whiteBalanceVariantChecks() {
 
 FamilyChoice whiteBalanceChoice() {
   return {"whitebalance", listed(wb::kernels::variants()), &wb::kernels::scalarKernels,
-          [](std::uint32_t flags) -> const void* { return wb::kernels::pickVariant(flags).table; }};
+          [](std::uint32_t flags) -> const void* { return wb::kernels::variantFor(flags).table; }};
 }
 
 }  // namespace pxltest::kernels

@@ -197,7 +197,7 @@ std::vector<VariantCheck> yuvVariantChecks() {
 
 FamilyChoice yuvChoice() {
   return {"yuv", listed(pxl::yuv::kernels::variants()), &pxl::yuv::kernels::scalarKernels,
-          [](std::uint32_t flags) -> const void* { return &pxl::yuv::kernels::kernelsFor(flags); }};
+          [](std::uint32_t flags) -> const void* { return pxl::yuv::kernels::variantFor(flags).table; }};
 }
 
 }  // namespace pxltest::kernels

@@ -27,9 +27,9 @@ void note(const char* family, std::uint32_t flags) noexcept { record().push_back
 
 namespace pxl::yuv::kernels {
 
-const KernelTable& kernelsFor(std::uint32_t flags) noexcept {
+const Variant& variantFor(std::uint32_t flags) noexcept {
   pxltest::choice::note("yuv", flags);
-  return *frame::pick(variants(), flags).table;
+  return frame::pick(variants(), flags);
 }
 
 }  // namespace pxl::yuv::kernels
@@ -45,7 +45,7 @@ const Variant& variantFor(std::uint32_t flags) noexcept {
 
 namespace pxl::whitebalance::kernels {
 
-const Variant& pickVariant(std::uint32_t flags) noexcept {
+const Variant& variantFor(std::uint32_t flags) noexcept {
   pxltest::choice::note("whitebalance", flags);
   return frame::pick(variants(), flags);
 }

@@ -24,7 +24,7 @@ namespace pxl::whitebalance::kernels {
 
 // The white-balanced conversions have no decline: their rows run through
 // the scalar reference (the list's last variant) whatever the record holds.
-const Variant& pickVariant(std::uint32_t) noexcept { return variants().back(); }
+const Variant& variantFor(std::uint32_t) noexcept { return variants().back(); }
 
 }  // namespace pxl::whitebalance::kernels
 
@@ -32,7 +32,7 @@ const Variant& pickVariant(std::uint32_t) noexcept { return variants().back(); }
 
 namespace pxl::yuv::kernels {
 
-const KernelTable& kernelsFor(std::uint32_t) noexcept { return scalarKernels; }
+const Variant& variantFor(std::uint32_t) noexcept { return variants().back(); }
 
 }  // namespace pxl::yuv::kernels
 

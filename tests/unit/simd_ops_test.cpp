@@ -315,6 +315,67 @@ std::vector<Case> cases() {
          return r;
        }},
   };
+  // Odd-byte selects, widening byte products, byte shifts and inserts,
+  // whole-row shifts and interleaved stores.
+  const auto products = [](bool high) {
+    return [high](const Bytes& a, const Bytes& b, const Bytes&) {
+      Bytes r{};
+      for (int i = 0; i < 8; ++i) put16(r, i, std::uint32_t{a[(high ? 8 : 0) + i]} * b[(high ? 8 : 0) + i]);
+      return r;
+    };
+  };
+  // Part `half` (16 bytes) of what an interleaving store of `ways` vectors writes.
+  const auto interleaved = [](int ways, int half, bool model) {
+    return [ways, half, model](const Bytes& a, const Bytes& b, const Bytes& c) {
+      std::array<std::uint8_t, 64> out{};
+      const Bytes* v[4] = {&a, &b, &c, &a};
+      if (model) {
+        for (int j = 0; j < 16; ++j)
+          for (int w = 0; w < ways; ++w) out[std::size_t(ways * j + w)] = (*v[w])[std::size_t(j)];
+      } else if (ways == 2) {
+        O::storeInterleaved2(out.data(), toV(a), toV(b));
+      } else {
+        O::storeInterleaved4(out.data(), toV(a), toV(b), toV(c), toV(a));
+      }
+      Bytes r{};
+      std::memcpy(r.data(), out.data() + 16 * half, 16);
+      return r;
+    };
+  };
+  const std::vector<Case> selecting = {
+      {"blendOddBytes", OP2(O::blendOddBytes), [](const Bytes& a, const Bytes& b, const Bytes&) {
+         Bytes r{};
+         for (int i = 0; i < 16; ++i) r[i] = (i & 1) != 0 ? b[i] : a[i];
+         return r;
+       }},
+      {"mulWidenLoU8", OP2(O::mulWidenLoU8), products(false)},
+      {"mulWidenHiU8", OP2(O::mulWidenHiU8), products(true)},
+      {"slli8<3>", OP1(O::template slli8<3>), [](const Bytes& a, const Bytes&, const Bytes&) {
+         return each8(a, a, [](int x, int) { return x << 3; });
+       }},
+      {"insertShiftedRight8<3>", OP2(O::template insertShiftedRight8<3>), [](const Bytes& a, const Bytes& b, const Bytes&) {
+         return each8(a, b, [](int x, int y) { return (y >> 3) | (x & 0xE0); });
+       }},
+      {"insertShiftedRight8<5>", OP2(O::template insertShiftedRight8<5>), [](const Bytes& a, const Bytes& b, const Bytes&) {
+         return each8(a, b, [](int x, int y) { return (y >> 5) | (x & 0xF8); });
+       }},
+      {"shiftRowUp<1>", OP1(O::template shiftRowUp<1>), [](const Bytes& a, const Bytes&, const Bytes&) {
+         Bytes r{};
+         for (int i = 1; i < 16; ++i) r[i] = a[i - 1];
+         return r;
+       }},
+      {"shiftRowDown<1>", OP1(O::template shiftRowDown<1>), [](const Bytes& a, const Bytes&, const Bytes&) {
+         Bytes r{};
+         for (int i = 0; i < 15; ++i) r[i] = a[i + 1];
+         return r;
+       }},
+  };
+  c.insert(c.end(), selecting.begin(), selecting.end());
+  for (int half = 0; half < 4; ++half) {
+    if (half < 2)
+      c.push_back({"storeInterleaved2 bytes " + std::to_string(16 * half), interleaved(2, half, false), interleaved(2, half, true)});
+    c.push_back({"storeInterleaved4 bytes " + std::to_string(16 * half), interleaved(4, half, false), interleaved(4, half, true)});
+  }
   c.push_back({"minU16", OP2(O::minU16), [](const Bytes& a, const Bytes& b, const Bytes&) {
                  return each16(a, b, [](const Bytes& x, const Bytes& y, int i) { return u16(x, i) < u16(y, i) ? u16(x, i) : u16(y, i); });
                }});

@@ -152,7 +152,7 @@ const Case kCases[] = {
 TEST(WhiteBalancedWidestRows, EveryExportMatchesTheModel) {
   namespace kernels = pxl::whitebalance::kernels;
   const char* mask = std::getenv("PXLRT_CPU_MASK");
-  const bool scalar = pxl::frame::isScalar(kernels::pickVariant(pxltest::machineCpuFlags()).set);
+  const bool scalar = pxl::frame::isScalar(kernels::variantFor(pxltest::machineCpuFlags()).set);
   if (mask == nullptr ? scalar : std::string(mask) != "0")
     GTEST_SKIP() << "covered by the unmasked run and by PXLRT_CPU_MASK=0";
 #if defined(PXL_TEST_ADDRESS_SANITIZER)

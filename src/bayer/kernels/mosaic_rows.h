@@ -168,14 +168,14 @@ struct MosaicRows {
       const V evenSum = gapParity == 1 ? sampleSum : gapSum;
       const V oddSum = gapParity == 1 ? gapSum : sampleSum;
       const V oddLanes = O::set16(0xFF00);
-      const V correction = O::blendBytes(O::template srli16<8>(evenSum), oddSum, oddLanes);
-      const V g = O::blendBytes(gSample, gGap, gaps);
+      const V correction = O::selectBytes(oddLanes, oddSum, O::template srli16<8>(evenSum));
+      const V g = O::selectBytes(gaps, gGap, gSample);
       O::store16(out, 16, O::add8(g, correction));
     } else {
-      const V ownColour = O::blendBytes(mid.sample, mid.between, gaps);
-      const V ownGreen = O::blendBytes(mid.between, mid.sample, gaps);
-      const V missing = O::blendBytes(betweens, samples, gaps);
-      const V g = blendGreen ? O::avgU8(ownGreen, O::blendBytes(samples, betweens, gaps))
+      const V ownColour = O::selectBytes(gaps, mid.between, mid.sample);
+      const V ownGreen = O::selectBytes(gaps, mid.sample, mid.between);
+      const V missing = O::selectBytes(gaps, samples, betweens);
+      const V g = blendGreen ? O::avgU8(ownGreen, O::selectBytes(gaps, betweens, samples))
                              : ownGreen;
       const V r = red ? ownColour : missing;
       const V b = red ? missing : ownColour;

@@ -138,21 +138,24 @@ struct Steps {
         O::add16(O::maddubs16(rb, redBlueWeights), O::mullo16(g, greenWeight)));
   }
 
-  // The grey bytes of the step's pixels from their blue, green and red,
-  // by the products of bytes where every weight fits a byte (at most 255;
-  // the sum, at most 257 * 255, fits 16 bits, so the wrapping adds are
-  // exact) and by 16-bit products otherwise. Unpacking and packing both
-  // work within lanes, so the bytes come back in their original order.
+  // The grey bytes of the step's pixels from their blue, green and red:
+  // where the set multiplies with widening in one instruction
+  // (kWideningMultiplyAdd: Advanced SIMD) and every weight fits a byte (at
+  // most 255; the sum, at most 257 * 255, fits 16 bits, so the wrapping
+  // adds are exact), by products of bytes; otherwise by 16-bit products of
+  // the bytes widened with zeros (measured faster on SSE2). Unpacking and
+  // packing both work within lanes, so the bytes come back in their
+  // original order.
   PXL_ALWAYS_INLINE static V greyProducts(V b, V g, V r, const Weights& w) {
-    if (w.red <= 255 && w.green <= 255 && w.blue <= 255) {
+    if (O::kWideningMultiplyAdd && w.red <= 255 && w.green <= 255 && w.blue <= 255) {
       const V wr = O::set8(static_cast<int>(w.red)), wg = O::set8(static_cast<int>(w.green));
       const V wb = O::set8(static_cast<int>(w.blue));
       const V lo = O::add16(O::add16(O::mulWidenLoU8(r, wr), O::mulWidenLoU8(g, wg)),
                             O::mulWidenLoU8(b, wb));
-      if constexpr (C::kHalf) return O::packHigh16(lo, lo);
+      if constexpr (C::kHalf) return O::template packusShifted16<8>(lo, lo);
       const V hi = O::add16(O::add16(O::mulWidenHiU8(r, wr), O::mulWidenHiU8(g, wg)),
                             O::mulWidenHiU8(b, wb));
-      return O::packHigh16(lo, hi);
+      return O::template packusShifted16<8>(lo, hi);
     }
     const V zero = O::zero();
     const V lo = greyLanes(O::unpackLo8(b, zero), O::unpackLo8(g, zero), O::unpackLo8(r, zero), w);
@@ -185,18 +188,15 @@ struct Steps {
   // ---- packed pels -----------------------------------------------------------
   // Pels i .. i + N - 1 as little-endian 5-6-5 words: the low byte is blue's
   // top five bits below green's bits 2 .. 4, the high byte red's top five
-  // bits above green's top three. The 16-bit shifts move no bit across a
-  // byte that the masks keep.
+  // bits above green's top three.
   template <Pair P>
   PXL_ALWAYS_INLINE static void pack16(const PackSources<P>& s, std::uint8_t* out,
                                        std::int32_t i) {
     const V r = colour(s.red, s.width, i, P == Pair::Red);
     const V g = green(s.green, i);
     const V b = colour(s.blue, s.width, i, P == Pair::Blue);
-    const V low = O::orBits(O::andBits(O::template srli16<3>(b), O::set8(0x1F)),
-                            O::andBits(O::template slli16<3>(g), O::set8(0xE0)));
-    const V high = O::orBits(O::andBits(r, O::set8(0xF8)),
-                             O::andBits(O::template srli16<5>(g), O::set8(0x07)));
+    const V low = O::template insertShiftedRight8<3>(O::template slli8<3>(g), b);
+    const V high = O::template insertShiftedRight8<5>(r, g);
     C::storeInterleaved2(out + 2 * static_cast<std::ptrdiff_t>(i), low, high);  // 64-bit
   }
 

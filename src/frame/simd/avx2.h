@@ -159,6 +159,30 @@ struct Avx2 {
     else return b;
   }
 
+  template <int N> PXL_ALWAYS_INLINE static V slli8(V a) {
+    static_assert(N > 0 && N < 8);
+    return _mm256_and_si256(_mm256_slli_epi16(a, N),
+                            _mm256_set1_epi8(static_cast<char>(0xFF << N & 0xFF)));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V insertShiftedRight8(V a, V b) {
+    static_assert(N > 0 && N < 8);
+    const V low = _mm256_set1_epi8(static_cast<char>(0xFF >> N));
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(b, N), low),
+                           _mm256_andnot_si256(low, a));
+  }
+
+  // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N < 16
+  // places toward its end (Up) or its start (Down), zeros in: each lane
+  // aligned against its neighbour lane (zero beyond the ends).
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) {
+    static_assert(N > 0 && N < 16);
+    return _mm256_alignr_epi8(a, _mm256_permute2x128_si256(a, a, 0x08), 16 - N);
+  }
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) {
+    static_assert(N > 0 && N < 16);
+    return _mm256_alignr_epi8(_mm256_permute2x128_si256(a, a, 0x81), a, N);
+  }
+
   // ---- Widening multiply-adds ------------------------------------------------
   static constexpr bool kWideningMultiplyAdd = false;
   PXL_ALWAYS_INLINE static V mulAddLow16(V acc, V a, V b) {
@@ -181,18 +205,6 @@ struct Avx2 {
     return _mm256_packs_epi32(_mm256_srai_epi32(a, N), _mm256_srai_epi32(b, N));
   }
 
-  // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N < 16
-  // places toward its end (Up) or its start (Down), zeros in: each lane
-  // aligned against its neighbour lane (zero beyond the ends).
-  template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) {
-    static_assert(N > 0 && N < 16);
-    return _mm256_alignr_epi8(a, _mm256_permute2x128_si256(a, a, 0x08), 16 - N);
-  }
-  template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) {
-    static_assert(N > 0 && N < 16);
-    return _mm256_alignr_epi8(_mm256_permute2x128_si256(a, a, 0x81), a, N);
-  }
-
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
@@ -205,19 +217,7 @@ struct Avx2 {
   PXL_ALWAYS_INLINE static V packs16(V a, V b) { return _mm256_packs_epi16(a, b); }
   PXL_ALWAYS_INLINE static V packs32(V a, V b) { return _mm256_packs_epi32(a, b); }
   PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm256_packus_epi16(a, b); }
-  template <int N>
-  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
-    return _mm256_packus_epi16(_mm256_srli_epi16(a, N), _mm256_srli_epi16(b, N));
-  }
-
-  PXL_ALWAYS_INLINE static V packHigh16(V a, V b) {
-    return _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
-  }
-
   // ---- Selecting and interleaved stores --------------------------------------
-  // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
-  // mask byte one or the other).
-  PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) { return _mm256_blendv_epi8(a, b, mask); }
   PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
     return _mm256_blendv_epi8(a, b, _mm256_set1_epi16(static_cast<short>(0xFF00)));
   }
@@ -244,6 +244,11 @@ struct Avx2 {
                         _mm256_permute2x128_si256(q0, q1, 0x31));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 96),
                         _mm256_permute2x128_si256(q2, q3, 0x31));
+  }
+
+  template <int N>
+  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
+    return _mm256_packus_epi16(_mm256_srli_epi16(a, N), _mm256_srli_epi16(b, N));
   }
 
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------

@@ -157,6 +157,22 @@ struct Neon {
     else return vextq_u8(zero(), a, 16 - N);
   }
 
+  template <int N> PXL_ALWAYS_INLINE static V slli8(V a) {
+    static_assert(N > 0 && N < 8);
+    return vshlq_n_u8(a, N);
+  }
+  // One shift-right-and-insert.
+  template <int N> PXL_ALWAYS_INLINE static V insertShiftedRight8(V a, V b) {
+    static_assert(N > 0 && N < 8);
+    return vsriq_n_u8(a, b, N);
+  }
+
+  // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N
+  // places toward its end (Up) or its start (Down), zeros in; with one
+  // lane, shiftBytesUp and shiftBytesDown.
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return shiftBytesUp<N>(a); }
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return shiftBytesDown<N>(a); }
+
   template <int N> PXL_ALWAYS_INLINE static V alignBytes(V hi, V lo) {
     static_assert(N > 0 && N < 16);
     return vextq_u8(lo, hi, N);
@@ -193,12 +209,6 @@ struct Neon {
     }
   }
 
-  // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N
-  // places toward its end (Up) or its start (Down), zeros in; with one
-  // lane, shiftBytesUp and shiftBytesDown.
-  template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return shiftBytesUp<N>(a); }
-  template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return shiftBytesDown<N>(a); }
-
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return vzip1q_u8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return vzip2q_u8(a, b); }
@@ -222,24 +232,7 @@ struct Neon {
   PXL_ALWAYS_INLINE static V packus16(V a, V b) {
     return vcombine_u8(vqmovun_s16(s16(a)), vqmovun_s16(s16(b)));
   }
-  // One unsigned saturating shift-narrow per input (vqshrn_n_u16): after a
-  // logical shift of 1 to 8 the lanes are below 2^15, where the signed
-  // saturation of packus16 and the unsigned one agree.
-  template <int N>
-  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
-    if constexpr (N >= 1 && N <= 8) {
-      return vqshrn_high_n_u16(vqshrn_n_u16(u16(a), N), u16(b), N);
-    } else {
-      return packus16(srli16<N>(a), srli16<N>(b));
-    }
-  }
-
-  PXL_ALWAYS_INLINE static V packHigh16(V a, V b) { return vuzp2q_u8(a, b); }
-
   // ---- Selecting and interleaved stores --------------------------------------
-  // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
-  // mask byte one or the other).
-  PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) { return vbslq_u8(mask, b, a); }
   // b's odd bytes shifted down, then inserted above a's even bytes (a
   // select by a constant mask, or a transpose, becomes a table look-up).
   PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
@@ -255,6 +248,105 @@ struct Neon {
     const uint8x16x4_t quads = {{a, b, c, d}};
     vst4q_u8(p, quads);
   }
+
+  // One unsigned saturating shift-narrow per input (vqshrn_n_u16): after a
+  // logical shift of 1 to 8 the lanes are below 2^15, where the signed
+  // saturation of packus16 and the unsigned one agree.
+  template <int N>
+  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
+    if constexpr (N >= 1 && N <= 8) {
+      return vqshrn_high_n_u16(vqshrn_n_u16(u16(a), N), u16(b), N);
+    } else {
+      return packus16(srli16<N>(a), srli16<N>(b));
+    }
+  }
+
+  // ---- Advanced SIMD only ---------------------------------------------------
+  // Operations SSE2 has no one instruction for: structure loads and stores
+  // that de-interleave or interleave units of bytes or 16-bit words, and
+  // multiplies and narrowings that widen or halve the lanes they act on.
+  // Rows written for Neon alone (kStructureLoads) use them; they are not
+  // members of the other sets.
+  static constexpr bool kStructureLoads = true;
+  // 32 bytes of eight 4-byte units: byte 4i + c to byte i of register c
+  // (bytes 8 .. 15 of each register zero).
+  PXL_ALWAYS_INLINE static void loadQuads8(const std::uint8_t* p, V (&unit)[4]) {
+    const uint8x8x4_t units = vld4_u8(p);
+    const uint8x8_t none = vdup_n_u8(0);
+    unit[0] = vcombine_u8(units.val[0], none);
+    unit[1] = vcombine_u8(units.val[1], none);
+    unit[2] = vcombine_u8(units.val[2], none);
+    unit[3] = vcombine_u8(units.val[3], none);
+  }
+  // 48 bytes of eight units of three 16-bit words: word 3i + c to 16-bit
+  // lane i of register c.
+  PXL_ALWAYS_INLINE static void loadWordTriples(const std::uint8_t* p, V (&word)[3]) {
+    const uint16x8x3_t units = vld3q_u16(reinterpret_cast<const std::uint16_t*>(p));
+    word[0] = u8(units.val[0]);
+    word[1] = u8(units.val[1]);
+    word[2] = u8(units.val[2]);
+  }
+  // 16 bytes: the two halves of v interleaved (v0 v8 v1 v9 ...).
+  PXL_ALWAYS_INLINE static void storeHalvesPaired(std::uint8_t* p, V v) {
+    const uint8x8x2_t units{{vget_low_u8(v), vget_high_u8(v)}};
+    vst2_u8(p, units);
+  }
+  // 32 bytes: the halves of ab and cd interleaved as four 8-byte sources
+  // (ab0 ab8 cd0 cd8 ab1 ab9 cd1 cd9 ...).
+  PXL_ALWAYS_INLINE static void storeHalvesQuadded(std::uint8_t* p, V ab, V cd) {
+    const uint8x8x4_t units{
+        {vget_low_u8(ab), vget_high_u8(ab), vget_low_u8(cd), vget_high_u8(cd)}};
+    vst4_u8(p, units);
+  }
+  // Bytes 0 .. 7 (Low) or 8 .. 15 (High) widened to 16-bit lanes and
+  // shifted left by N (0 .. 8).
+  template <int N> PXL_ALWAYS_INLINE static V widenLowShifted8(V a) {
+    return u8(vshll_n_u8(vget_low_u8(a), N));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V widenHighShifted8(V a) {
+    return u8(vshll_high_n_u8(a, N));
+  }
+  // Unsigned 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) multiplied into
+  // 32-bit products, alone or added to acc (wrapping).
+  PXL_ALWAYS_INLINE static V mulLowU16(V a, V b) {
+    return u8(vmull_u16(vget_low_u16(u16(a)), vget_low_u16(u16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulHighU16(V a, V b) { return u8(vmull_high_u16(u16(a), u16(b))); }
+  PXL_ALWAYS_INLINE static V mulAddLowU16(V acc, V a, V b) {
+    return u8(vmlal_u16(u32(acc), vget_low_u16(u16(a)), vget_low_u16(u16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulAddHighU16(V acc, V a, V b) {
+    return u8(vmlal_high_u16(u32(acc), u16(a), u16(b)));
+  }
+  // 2 * a * b of signed 16-bit lanes 0 .. 3 (Low) or 4 .. 7 (High) into
+  // 32-bit lanes, saturated (which only -32768 * -32768 needs). A
+  // saturating multiply the compiler keeps as it is written, where a plain
+  // product shared by several sums may be multiplied again into each.
+  PXL_ALWAYS_INLINE static V mulDoubledLow16(V a, V b) {
+    return vreinterpretq_u8_s32(vqdmull_s16(vget_low_s16(s16(a)), vget_low_s16(s16(b))));
+  }
+  PXL_ALWAYS_INLINE static V mulDoubledHigh16(V a, V b) {
+    return vreinterpretq_u8_s32(vqdmull_high_s16(s16(a), s16(b)));
+  }
+  // acc + (x >> N), 32-bit lanes, the shift arithmetic (wrapping sum).
+  template <int N> PXL_ALWAYS_INLINE static V addShiftedRight32(V acc, V x) {
+    return vreinterpretq_u8_s32(
+        vsraq_n_s32(vreinterpretq_s32_u8(acc), vreinterpretq_s32_u8(x), N));
+  }
+  // The upper 16 bits of the wrapping 32-bit sums a0 + b0 (lanes 0 .. 3)
+  // and a1 + b1 (lanes 4 .. 7): for sums within +-2^31, each sum >> 16.
+  PXL_ALWAYS_INLINE static V addHighHalves32(V a0, V b0, V a1, V b1) {
+    const int32x4_t sa0 = vreinterpretq_s32_u8(a0), sb0 = vreinterpretq_s32_u8(b0);
+    const int32x4_t sa1 = vreinterpretq_s32_u8(a1), sb1 = vreinterpretq_s32_u8(b1);
+    return vreinterpretq_u8_s16(vaddhn_high_s32(vaddhn_s32(sa0, sb0), sa1, sb1));
+  }
+  // 16-bit lanes I .. 7 of a, then lanes 0 .. I - 1 of b (I = 0 .. 7).
+  template <int I> PXL_ALWAYS_INLINE static V lanesFrom16(V a, V b) {
+    return u8(vextq_u16(u16(a), u16(b), I));
+  }
+  // Unsigned 32-bit minimum, and whether some 32-bit lane of a is zero.
+  PXL_ALWAYS_INLINE static V minU32(V a, V b) { return u8(vminq_u32(u32(a), u32(b))); }
+  PXL_ALWAYS_INLINE static bool anyZero32(V a) { return vminvq_u32(u32(a)) == 0; }
 
   // ---- Byte shuffles (kByteShuffle) -----------------------------------------
   // The index's first 16 bytes (the same 16 serve every lane).

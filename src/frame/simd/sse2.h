@@ -168,6 +168,25 @@ struct Sse2 {
     else return b;
   }
 
+  // Bytes shifted left by N < 8 (zeros in), and bytes of b shifted right
+  // by N < 8 with the top N bits of the bytes of a above them:
+  // (b >> N) | (a & ~(0xFF >> N)).
+  template <int N> PXL_ALWAYS_INLINE static V slli8(V a) {
+    static_assert(N > 0 && N < 8);
+    return _mm_and_si128(_mm_slli_epi16(a, N), _mm_set1_epi8(static_cast<char>(0xFF << N & 0xFF)));
+  }
+  template <int N> PXL_ALWAYS_INLINE static V insertShiftedRight8(V a, V b) {
+    static_assert(N > 0 && N < 8);
+    const V low = _mm_set1_epi8(static_cast<char>(0xFF >> N));
+    return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(b, N), low), _mm_andnot_si128(low, a));
+  }
+
+  // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N
+  // places toward its end (Up) or its start (Down), zeros in; with one
+  // lane, shiftBytesUp and shiftBytesDown.
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return _mm_slli_si128(a, N); }
+  template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return _mm_srli_si128(a, N); }
+
   // ---- Widening multiply-adds ------------------------------------------------
   // Whether mulAddLow16/mulAddHigh16 are single instructions (they are not
   // here: a row keeps its multiply-adds of 16-bit pairs).
@@ -195,12 +214,6 @@ struct Sse2 {
     return _mm_packs_epi32(_mm_srai_epi32(a, N), _mm_srai_epi32(b, N));
   }
 
-  // The vector's 16 * kLanes bytes as one row, lane 0 first, moved N
-  // places toward its end (Up) or its start (Down), zeros in; with one
-  // lane, shiftBytesUp and shiftBytesDown.
-  template <int N> PXL_ALWAYS_INLINE static V shiftRowUp(V a) { return _mm_slli_si128(a, N); }
-  template <int N> PXL_ALWAYS_INLINE static V shiftRowDown(V a) { return _mm_srli_si128(a, N); }
-
   // ---- Interleaving and packing ---------------------------------------------
   PXL_ALWAYS_INLINE static V unpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
   PXL_ALWAYS_INLINE static V unpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
@@ -215,27 +228,10 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static V packs16(V a, V b) { return _mm_packs_epi16(a, b); }
   PXL_ALWAYS_INLINE static V packs32(V a, V b) { return _mm_packs_epi32(a, b); }
   PXL_ALWAYS_INLINE static V packus16(V a, V b) { return _mm_packus_epi16(a, b); }
-  // packus16(srli16<N>(a), srli16<N>(b)).
-  template <int N>
-  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
-    return _mm_packus_epi16(_mm_srli_epi16(a, N), _mm_srli_epi16(b, N));
-  }
-
-  // The high byte of each 16-bit element of a, then of b:
-  // packus16(srli16<8>(a), srli16<8>(b)).
-  PXL_ALWAYS_INLINE static V packHigh16(V a, V b) {
-    return _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
-  }
-
   // ---- Selecting and interleaved stores --------------------------------------
-  // Bytes of b where the byte of mask is 0xFF, of a where it is 0 (every
-  // mask byte one or the other).
-  PXL_ALWAYS_INLINE static V blendBytes(V a, V b, V mask) {
-    return _mm_or_si128(_mm_andnot_si128(mask, a), _mm_and_si128(mask, b));
-  }
   // The even bytes of a and the odd bytes of b.
   PXL_ALWAYS_INLINE static V blendOddBytes(V a, V b) {
-    return blendBytes(a, b, _mm_set1_epi16(static_cast<short>(0xFF00)));
+    return selectBytes(_mm_set1_epi16(static_cast<short>(0xFF00)), b, a);
   }
   // Byte j of lane k of a and b to p[32k + 2j] and p[32k + 2j + 1]: the
   // 16 * kLanes byte pairs in order.
@@ -251,6 +247,12 @@ struct Sse2 {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi16(abLo, cdLo));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm_unpacklo_epi16(abHi, cdHi));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48), _mm_unpackhi_epi16(abHi, cdHi));
+  }
+
+  // packus16(srli16<N>(a), srli16<N>(b)).
+  template <int N>
+  PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
+    return _mm_packus_epi16(_mm_srli_epi16(a, N), _mm_srli_epi16(b, N));
   }
 };
 

@@ -98,6 +98,6 @@ std::span<const Variant> variants() noexcept;
 // query passes frame::kBaselineFlags): frame::pick over variants(), the
 // widest whose flags `flags` all holds, else the scalar reference. The one
 // place of the choice (kernels/select.cpp).
-const Variant& pickVariant(std::uint32_t flags) noexcept;
+const Variant& variantFor(std::uint32_t flags) noexcept;
 
 }  // namespace pxl::whitebalance::kernels

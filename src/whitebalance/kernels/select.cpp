@@ -4,7 +4,7 @@
 
 namespace pxl::whitebalance::kernels {
 
-const Variant& pickVariant(std::uint32_t flags) noexcept {
+const Variant& variantFor(std::uint32_t flags) noexcept {
   return frame::pick(variants(), flags);
 }
 

@@ -89,17 +89,18 @@ using Variant = frame::KernelVariant<KernelTable>;
 // and is the scalar reference (variants.cpp).
 std::span<const Variant> variants() noexcept;
 
-// The table for a processor with `flags`: frame::pick() over variants().
-const KernelTable& kernelsFor(std::uint32_t flags) noexcept;
+// The variant for a processor with `flags`: frame::pick() over variants().
+const Variant& variantFor(std::uint32_t flags) noexcept;
 
 // The kernels for this call: queries the processor features through the
-// support runtime and picks with kernelsFor(). A failing query is not an
+// support runtime and picks with variantFor(). A failing query is not an
 // error of the call; it gives the kernels every processor of the build's
 // architecture runs (frame::kBaselineFlags).
 inline const KernelTable& kernelsForThisCall() noexcept {
   rt_CpuFeatures features{};
-  return kernelsFor(rt_queryCpuFeatures(&features) < 0 ? frame::kBaselineFlags
-                                                       : features.flags);
+  return *variantFor(rt_queryCpuFeatures(&features) < 0 ? frame::kBaselineFlags
+                                                         : features.flags)
+              .table;
 }
 
 }  // namespace pxl::yuv::kernels

@@ -4,8 +4,8 @@
 
 namespace pxl::yuv::kernels {
 
-const KernelTable& kernelsFor(std::uint32_t flags) noexcept {
-  return *frame::pick(variants(), flags).table;
+const Variant& variantFor(std::uint32_t flags) noexcept {
+  return frame::pick(variants(), flags);
 }
 
 }  // namespace pxl::yuv::kernels
