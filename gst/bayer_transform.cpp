@@ -44,7 +44,10 @@ static BayerTransformPrivate* privateOf(GstPxlBayerTransform* self) {
   return static_cast<BayerTransformPrivate*>(gst_pxl_bayer_transform_get_instance_private(self));
 }
 
-static gboolean getUnitSize(GstBaseTransform*, GstCaps* caps, gsize* size) {
+// The size of a frame of `caps`: rows GST_ROUND_UP_4(width) apart for a
+// mosaic (its buffers may differ: a GstVideoMeta gives their layout), the
+// video info's size for the output.
+static gboolean frameSize(GstCaps* caps, gsize* size) {
   const GstStructure* s = gst_caps_get_structure(caps, 0);
   if (gst_structure_has_name(s, "video/x-bayer")) {
     gint width = 0;
@@ -60,6 +63,12 @@ static gboolean getUnitSize(GstBaseTransform*, GstCaps* caps, gsize* size) {
   if (!gst_video_info_from_caps(&info, caps)) return FALSE;
   *size = GST_VIDEO_INFO_SIZE(&info);
   return TRUE;
+}
+
+// One frame in gives one frame out, whatever the input buffer's size.
+static gboolean transformSize(GstBaseTransform*, GstPadDirection, GstCaps*, gsize,
+                              GstCaps* othercaps, gsize* othersize) {
+  return frameSize(othercaps, othersize);
 }
 
 static gboolean setCaps(GstBaseTransform* trans, GstCaps* incaps, GstCaps* outcaps) {
@@ -136,7 +145,7 @@ static void gst_pxl_bayer_transform_class_init(GstPxlBayerTransformClass* klass)
   gst_element_class_add_static_pad_template(GST_ELEMENT_CLASS(klass), &sinkTemplate);
   base->transform_caps = pxlgst::transformCaps;
   base->fixate_caps = pxlgst::fixateCaps;
-  base->get_unit_size = getUnitSize;
+  base->transform_size = transformSize;
   base->set_caps = setCaps;
   base->transform = transform;
   base->passthrough_on_same_caps = FALSE;
