@@ -268,20 +268,26 @@ void run(const Case& c) {
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
   GstCaps* caps = gst_caps_from_string(c.inCaps);
   g_object_set(src, "caps", caps, nullptr);
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
 
   // Two frames of different contents, so that no state of one frame can
-  // pass for the next.
+  // pass for the next. The direct calls are made before the pipeline runs:
+  // a vetoing hook of the test's must not be in place while the elements
+  // convert (nor the element's replaced when the test's is removed).
   constexpr int kFrames = 2;
   std::vector<std::vector<Plane>> expected(kFrames);
+  std::vector<Frame> frames;
   for (int i = 0; i < kFrames; ++i) {
-    const Frame f = makeFrame(c, caps);
+    frames.push_back(makeFrame(c, caps));
     const rt_OptimizationInhibitedHook before = rt_optimizationInhibitedHook;
     if (c.vetoed) rt_optimizationInhibitedHook = vetoEverything;
-    const std::uint32_t status = c.expect(f.input, expected[static_cast<std::size_t>(i)]);
+    const std::uint32_t status =
+        c.expect(frames.back().input, expected[static_cast<std::size_t>(i)]);
     rt_optimizationInhibitedHook = before;
     if (status != PXL_STATUS_OK) fail(c.name, "the direct call failed");
-    GstBuffer* buffer = bufferOf(c, f);
+  }
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  for (int i = 0; i < kFrames; ++i) {
+    GstBuffer* buffer = bufferOf(c, frames[static_cast<std::size_t>(i)]);
     GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(i) * GST_SECOND / 30;
     GST_BUFFER_DURATION(buffer) = GST_SECOND / 30;
     gst_app_src_push_buffer(GST_APP_SRC(src), buffer);
