@@ -5,10 +5,8 @@
 namespace pxlgst {
 
 Destination::Destination(GstVideoFrame* frame, std::initializer_list<int> components,
-                         std::int64_t rowBytes, std::int32_t pelBytes)
-    : rowBytes_(rowBytes),
-      rows_(static_cast<std::int32_t>(GST_VIDEO_FRAME_HEIGHT(frame))),
-      pelBytes_(pelBytes) {
+                         std::int32_t width)
+    : rowBytes_(width), rows_(GST_VIDEO_FRAME_HEIGHT(frame)), pelBytes_(1) {
   std::vector<std::uint8_t*> planes;
   std::vector<gint> strides;
   for (int c : components) {
@@ -16,6 +14,15 @@ Destination::Destination(GstVideoFrame* frame, std::initializer_list<int> compon
     strides.push_back(GST_VIDEO_FRAME_COMP_STRIDE(frame, c));
   }
   place(static_cast<int>(planes.size()), planes.data(), strides.data());
+}
+
+Destination::Destination(GstVideoFrame* frame, std::int32_t width, std::int32_t pelBytes)
+    : rowBytes_(std::int64_t{width} * pelBytes),
+      rows_(GST_VIDEO_FRAME_HEIGHT(frame)),
+      pelBytes_(pelBytes) {
+  std::uint8_t* plane = static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame, 0));
+  const gint stride = GST_VIDEO_FRAME_PLANE_STRIDE(frame, 0);
+  place(1, &plane, &stride);
 }
 
 void Destination::place(int count, std::uint8_t* const* planes, const gint* strides) {

@@ -20,9 +20,11 @@ namespace pxlgst {
 // the frame's planes.
 class Destination {
  public:
-  // A frame's components, in the order given (GST_VIDEO_COMP_R, ...).
-  Destination(GstVideoFrame* frame, std::initializer_list<int> components,
-              std::int64_t rowBytes, std::int32_t pelBytes);
+  // Byte planes: a frame's components, in the order given
+  // (GST_VIDEO_COMP_R, ...), `width` bytes a row.
+  Destination(GstVideoFrame* frame, std::initializer_list<int> components, std::int32_t width);
+  // Packed pels: the frame's one plane, `width` pels of `pelBytes` a row.
+  Destination(GstVideoFrame* frame, std::int32_t width, std::int32_t pelBytes);
 
   std::uint8_t* plane(int i) const { return target_[static_cast<std::size_t>(i)]; }
   // The common stride in pels.

@@ -2,6 +2,7 @@
 
 #include "destination.h"
 #include "parallelism.h"
+#include "properties.h"
 #include "pxl/pxl.h"
 
 GST_DEBUG_CATEGORY_STATIC(gst_pxl_white_balance_debug);
@@ -14,42 +15,29 @@ GST_DEBUG_CATEGORY_STATIC(gst_pxl_white_balance_debug);
 struct _GstPxlWhiteBalance {
   GstPxlBayerTransform parent;
   // Properties, guarded by the object lock.
-  gdouble gains[3];    // red, green, blue
-  gdouble weights[3];  // red, green, blue
-  guint threads;
+  pxlgst::CommonProperties common;  // intensity weights, threads
+  gdouble gains[3];                 // red, green, blue
 };
 
 G_DEFINE_TYPE_WITH_CODE(GstPxlWhiteBalance, gst_pxl_white_balance, GST_TYPE_PXL_BAYER_TRANSFORM,
                         GST_DEBUG_CATEGORY_INIT(gst_pxl_white_balance_debug, "pxlwhitebalance", 0,
                                                 "pxl white-balanced demosaic"))
 
-enum {
-  PROP_0,
-  PROP_RED_GAIN,
+enum : guint {
+  PROP_RED_GAIN = pxlgst::kFirstOwnProperty,
   PROP_GREEN_GAIN,
-  PROP_BLUE_GAIN,
-  PROP_RED_WEIGHT,
-  PROP_GREEN_WEIGHT,
-  PROP_BLUE_WEIGHT,
-  PROP_THREADS
+  PROP_BLUE_GAIN
 };
 
 static constexpr gdouble kDefaultGain = 1.0;
-static constexpr gdouble kDefaultWeights[3] = {0.299, 0.587, 0.114};
-static constexpr guint kDefaultThreads = 1;
 
 static void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
   GstPxlWhiteBalance* self = GST_PXL_WHITE_BALANCE(object);
   GST_OBJECT_LOCK(self);
-  switch (id) {
-    case PROP_RED_GAIN:
-    case PROP_GREEN_GAIN:
-    case PROP_BLUE_GAIN: self->gains[id - PROP_RED_GAIN] = g_value_get_double(value); break;
-    case PROP_RED_WEIGHT:
-    case PROP_GREEN_WEIGHT:
-    case PROP_BLUE_WEIGHT: self->weights[id - PROP_RED_WEIGHT] = g_value_get_double(value); break;
-    case PROP_THREADS: self->threads = g_value_get_uint(value); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
+  if (id >= PROP_RED_GAIN && id <= PROP_BLUE_GAIN) {
+    self->gains[id - PROP_RED_GAIN] = g_value_get_double(value);
+  } else if (!pxlgst::setCommonProperty(self->common, id, value)) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
   GST_OBJECT_UNLOCK(self);
 }
@@ -57,15 +45,10 @@ static void setProperty(GObject* object, guint id, const GValue* value, GParamSp
 static void getProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   GstPxlWhiteBalance* self = GST_PXL_WHITE_BALANCE(object);
   GST_OBJECT_LOCK(self);
-  switch (id) {
-    case PROP_RED_GAIN:
-    case PROP_GREEN_GAIN:
-    case PROP_BLUE_GAIN: g_value_set_double(value, self->gains[id - PROP_RED_GAIN]); break;
-    case PROP_RED_WEIGHT:
-    case PROP_GREEN_WEIGHT:
-    case PROP_BLUE_WEIGHT: g_value_set_double(value, self->weights[id - PROP_RED_WEIGHT]); break;
-    case PROP_THREADS: g_value_set_uint(value, self->threads); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
+  if (id >= PROP_RED_GAIN && id <= PROP_BLUE_GAIN) {
+    g_value_set_double(value, self->gains[id - PROP_RED_GAIN]);
+  } else if (!pxlgst::getCommonProperty(self->common, id, value)) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
   GST_OBJECT_UNLOCK(self);
 }
@@ -74,63 +57,36 @@ static std::uint32_t convert(GstPxlBayerTransform* base, const GstPxlMosaic* m,
                              GstVideoFrame* out) {
   GstPxlWhiteBalance* self = GST_PXL_WHITE_BALANCE(base);
   GST_OBJECT_LOCK(self);
-  gdouble gains[3];
-  gdouble weights[3];
-  for (int i = 0; i < 3; ++i) {
-    gains[i] = self->gains[i];
-    weights[i] = self->weights[i];
-  }
-  const guint threads = self->threads;
+  const pxlgst::CommonProperties props = self->common;
+  const gdouble gains[3] = {self->gains[0], self->gains[1], self->gains[2]};
   GST_OBJECT_UNLOCK(self);
 
   const pxlgst::Destination d(
-      out, {GST_VIDEO_COMP_R, GST_VIDEO_COMP_G, GST_VIDEO_COMP_B, GST_VIDEO_COMP_A}, m->width, 1);
+      out, {GST_VIDEO_COMP_R, GST_VIDEO_COMP_G, GST_VIDEO_COMP_B, GST_VIDEO_COMP_A}, m->width);
   const std::uint32_t status = pxl::bands::convertBayer8ToWhiteBalancedRGBITyped(
       m->width, m->height, m->data, m->stride, m->patternType, gains[0], gains[1], gains[2],
-      weights[0], weights[1], weights[2], d.plane(0), d.plane(1), d.plane(2), d.plane(3),
-      d.stride(), pxlgst::parallelismFor(threads, false));
+      props.weights[0], props.weights[1], props.weights[2], d.plane(0), d.plane(1), d.plane(2),
+      d.plane(3), d.stride(), pxlgst::parallelismFor(props.threads, false));
   if (status == PXL_STATUS_OK) d.finish();
   return status;
-}
-
-static void installDouble(GObjectClass* object, guint id, const char* name, const char* nick,
-                          const char* blurb, gdouble minimum, gdouble maximum,
-                          gdouble fallback) {
-  const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS |
-                                              GST_PARAM_MUTABLE_PLAYING);
-  g_object_class_install_property(
-      object, id, g_param_spec_double(name, nick, blurb, minimum, maximum, fallback, flags));
 }
 
 static void gst_pxl_white_balance_class_init(GstPxlWhiteBalanceClass* klass) {
   GObjectClass* object = G_OBJECT_CLASS(klass);
   object->set_property = setProperty;
   object->get_property = getProperty;
+  pxlgst::installCommonProperties(object, -256.0, 256.0, "the intensity (alpha) plane",
+                                  "; the three weights must sum to 1 within 0.01, and may be "
+                                  "negative");
   // A gain scales to 1/256 steps and saturates at 256; 0 blacks its colour.
-  installDouble(object, PROP_RED_GAIN, "red-gain", "Red gain", "Gain of the red samples", 0.0,
-                256.0, kDefaultGain);
-  installDouble(object, PROP_GREEN_GAIN, "green-gain", "Green gain", "Gain of the green samples",
-                0.0, 256.0, kDefaultGain);
-  installDouble(object, PROP_BLUE_GAIN, "blue-gain", "Blue gain", "Gain of the blue samples",
-                0.0, 256.0, kDefaultGain);
-  installDouble(object, PROP_RED_WEIGHT, "red-weight", "Red weight",
-                "Weight of red in the intensity (alpha) plane; the three weights must sum to 1 "
-                "within 0.01, and may be negative",
-                -256.0, 256.0, kDefaultWeights[0]);
-  installDouble(object, PROP_GREEN_WEIGHT, "green-weight", "Green weight",
-                "Weight of green in the intensity (alpha) plane", -256.0, 256.0,
-                kDefaultWeights[1]);
-  installDouble(object, PROP_BLUE_WEIGHT, "blue-weight", "Blue weight",
-                "Weight of blue in the intensity (alpha) plane", -256.0, 256.0,
-                kDefaultWeights[2]);
-  g_object_class_install_property(
-      object, PROP_THREADS,
-      g_param_spec_uint("threads", "Threads",
-                        "Threads converting each frame in bands of rows (the streaming thread "
-                        "included); 1 converts on the streaming thread, 0 uses one per processor",
-                        0, 1024, kDefaultThreads,
-                        static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS |
-                                                 GST_PARAM_MUTABLE_PLAYING)));
+  static const char* const names[] = {"red-gain", "green-gain", "blue-gain"};
+  static const char* const nicks[] = {"Red gain", "Green gain", "Blue gain"};
+  static const char* const blurbs[] = {"Gain of the red samples", "Gain of the green samples",
+                                       "Gain of the blue samples"};
+  for (guint i = 0; i < 3; ++i) {
+    pxlgst::installDouble(object, PROP_RED_GAIN + i, names[i], nicks[i], blurbs[i], 0.0, 256.0,
+                          kDefaultGain);
+  }
 
   static GstStaticPadTemplate srcTemplate = GST_STATIC_PAD_TEMPLATE(
       "src", GST_PAD_SRC, GST_PAD_ALWAYS,
@@ -147,9 +103,6 @@ static void gst_pxl_white_balance_class_init(GstPxlWhiteBalanceClass* klass) {
 }
 
 static void gst_pxl_white_balance_init(GstPxlWhiteBalance* self) {
-  for (int i = 0; i < 3; ++i) {
-    self->gains[i] = kDefaultGain;
-    self->weights[i] = kDefaultWeights[i];
-  }
-  self->threads = kDefaultThreads;
+  self->common = pxlgst::CommonProperties{};
+  for (gdouble& gain : self->gains) gain = kDefaultGain;
 }

@@ -5,6 +5,7 @@
 #include "caps.h"
 #include "destination.h"
 #include "parallelism.h"
+#include "properties.h"
 #include "pxl/pxl.h"
 
 GST_DEBUG_CATEGORY_STATIC(gst_pxl_yuv_debug);
@@ -15,29 +16,19 @@ struct _GstPxlYuv {
   // Negotiated: the library's source format and a row's width in bytes.
   std::int32_t format;
   std::int32_t rowBytes;
-  // Properties, guarded by the object lock.
-  gdouble weights[3];  // red, green, blue (RGB input to GRAY8 only)
-  guint threads;
+  // Properties, guarded by the object lock: weights of RGB to GRAY8, threads.
+  pxlgst::CommonProperties common;
 };
 
 G_DEFINE_TYPE_WITH_CODE(GstPxlYuv, gst_pxl_yuv, GST_TYPE_VIDEO_FILTER,
                         GST_DEBUG_CATEGORY_INIT(gst_pxl_yuv_debug, "pxlyuv", 0,
                                                 "pxl YUV and RGB conversions"))
 
-enum { PROP_0, PROP_RED_WEIGHT, PROP_GREEN_WEIGHT, PROP_BLUE_WEIGHT, PROP_THREADS };
-
-static constexpr gdouble kDefaultWeights[3] = {0.299, 0.587, 0.114};
-static constexpr guint kDefaultThreads = 1;
-
 static void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
   GstPxlYuv* self = GST_PXL_YUV(object);
   GST_OBJECT_LOCK(self);
-  switch (id) {
-    case PROP_RED_WEIGHT:
-    case PROP_GREEN_WEIGHT:
-    case PROP_BLUE_WEIGHT: self->weights[id - PROP_RED_WEIGHT] = g_value_get_double(value); break;
-    case PROP_THREADS: self->threads = g_value_get_uint(value); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
+  if (!pxlgst::setCommonProperty(self->common, id, value)) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
   GST_OBJECT_UNLOCK(self);
 }
@@ -45,12 +36,8 @@ static void setProperty(GObject* object, guint id, const GValue* value, GParamSp
 static void getProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   GstPxlYuv* self = GST_PXL_YUV(object);
   GST_OBJECT_LOCK(self);
-  switch (id) {
-    case PROP_RED_WEIGHT:
-    case PROP_GREEN_WEIGHT:
-    case PROP_BLUE_WEIGHT: g_value_set_double(value, self->weights[id - PROP_RED_WEIGHT]); break;
-    case PROP_THREADS: g_value_set_uint(value, self->threads); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
+  if (!pxlgst::getCommonProperty(self->common, id, value)) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
   GST_OBJECT_UNLOCK(self);
 }
@@ -92,14 +79,11 @@ static GstFlowReturn transformFrame(GstVideoFilter* filter, GstVideoFrame* in,
                                     GstVideoFrame* out) {
   GstPxlYuv* self = GST_PXL_YUV(filter);
   GST_OBJECT_LOCK(self);
-  const gdouble red = self->weights[0];
-  const gdouble green = self->weights[1];
-  const gdouble blue = self->weights[2];
-  const guint threads = self->threads;
+  const pxlgst::CommonProperties props = self->common;
   GST_OBJECT_UNLOCK(self);
 
   namespace bands = pxl::bands;
-  const pxl::bands::Parallelism p = pxlgst::parallelismFor(threads, false);
+  const pxl::bands::Parallelism p = pxlgst::parallelismFor(props.threads, false);
   const std::int32_t width = self->rowBytes;
   const std::int32_t height = GST_VIDEO_FRAME_HEIGHT(in);
   const auto* src = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(in, 0));
@@ -109,7 +93,7 @@ static GstFlowReturn transformFrame(GstVideoFilter* filter, GstVideoFrame* in,
   if (GST_VIDEO_FRAME_FORMAT(out) == GST_VIDEO_FORMAT_GBR) {
     // GBR's planes are G, B, R; the exports' are R, G, B.
     const pxlgst::Destination d(out, {GST_VIDEO_COMP_R, GST_VIDEO_COMP_G, GST_VIDEO_COMP_B},
-                                pixels, 1);
+                                pixels);
     decltype(&bands::convertUYVYToRGB) convert = bands::convertRGB24ToRGB;
     switch (self->format) {
       case PXL_FORMAT_UYVY: convert = bands::convertUYVYToRGB; break;
@@ -121,7 +105,7 @@ static GstFlowReturn transformFrame(GstVideoFilter* filter, GstVideoFrame* in,
                      d.stride(), p);
     if (status == PXL_STATUS_OK) d.finish();
   } else {
-    const pxlgst::Destination d(out, {GST_VIDEO_COMP_Y}, pixels, 1);
+    const pxlgst::Destination d(out, {GST_VIDEO_COMP_Y}, pixels);
     switch (self->format) {
       case PXL_FORMAT_UYVY:
         status = bands::convertUYVYToGreyscale(width, height, src, srcStride, d.plane(0),
@@ -136,7 +120,8 @@ static GstFlowReturn transformFrame(GstVideoFilter* filter, GstVideoFrame* in,
                                               d.stride(), p);
         break;
       default:
-        status = bands::convertRGB24ToGreyscale(width, height, src, srcStride, red, green, blue,
+        status = bands::convertRGB24ToGreyscale(width, height, src, srcStride, props.weights[0],
+                                                props.weights[1], props.weights[2],
                                                 d.plane(0), d.stride(), p);
         break;
     }
@@ -155,29 +140,8 @@ static void gst_pxl_yuv_class_init(GstPxlYuvClass* klass) {
   GObjectClass* object = G_OBJECT_CLASS(klass);
   object->set_property = setProperty;
   object->get_property = getProperty;
-  const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS |
-                                              GST_PARAM_MUTABLE_PLAYING);
-  g_object_class_install_property(
-      object, PROP_RED_WEIGHT,
-      g_param_spec_double("red-weight", "Red weight",
-                          "Weight of red when RGB becomes GRAY8 (not checked: sums above 1 "
-                          "saturate to white)",
-                          0.0, 1.0, kDefaultWeights[0], flags));
-  g_object_class_install_property(
-      object, PROP_GREEN_WEIGHT,
-      g_param_spec_double("green-weight", "Green weight",
-                          "Weight of green when RGB becomes GRAY8", 0.0, 1.0, kDefaultWeights[1],
-                          flags));
-  g_object_class_install_property(
-      object, PROP_BLUE_WEIGHT,
-      g_param_spec_double("blue-weight", "Blue weight", "Weight of blue when RGB becomes GRAY8",
-                          0.0, 1.0, kDefaultWeights[2], flags));
-  g_object_class_install_property(
-      object, PROP_THREADS,
-      g_param_spec_uint("threads", "Threads",
-                        "Threads converting each frame in bands of rows (the streaming thread "
-                        "included); 1 converts on the streaming thread, 0 uses one per processor",
-                        0, 1024, kDefaultThreads, flags));
+  pxlgst::installCommonProperties(object, 0.0, 1.0, "GRAY8 made from RGB",
+                                  " (not checked: sums above 1 saturate to white)");
 
   static GstStaticPadTemplate sinkTemplate = GST_STATIC_PAD_TEMPLATE(
       "sink", GST_PAD_SINK, GST_PAD_ALWAYS,
@@ -205,6 +169,5 @@ static void gst_pxl_yuv_class_init(GstPxlYuvClass* klass) {
 static void gst_pxl_yuv_init(GstPxlYuv* self) {
   self->format = -1;
   self->rowBytes = 0;
-  for (int i = 0; i < 3; ++i) self->weights[i] = kDefaultWeights[i];
-  self->threads = kDefaultThreads;
+  self->common = pxlgst::CommonProperties{};
 }
