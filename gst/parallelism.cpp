@@ -41,8 +41,13 @@ PortableScope::~PortableScope() {
 
 pxl::bands::Parallelism parallelismFor(unsigned threads, bool portable) {
   if (threads == 1) return pxl::bands::Parallelism(1);
+#if PXL_BANDS_HAVE_THREADS
   pxl::bands::Parallelism p = pxl::bands::onProcessPool(threads);
-  if (portable) {
+#else
+  // Without std::thread the bands run one after another on this thread.
+  pxl::bands::Parallelism p(threads);
+#endif
+  if (portable && p.executor) {
     // Each band enters a scope on the thread that runs it.
     p.executor = [inner = std::move(p.executor)](std::size_t count,
                                                  const pxl::bands::Task& task) {
