@@ -37,7 +37,31 @@ GstCaps* transformCaps(GstBaseTransform* trans, GstPadDirection direction, GstCa
   return result;
 }
 
-GstCaps* fixateCaps(GstBaseTransform*, GstPadDirection, GstCaps* caps, GstCaps* othercaps) {
+GstCaps* fixateCaps(GstBaseTransform* trans, GstPadDirection direction, GstCaps* caps,
+                    GstCaps* othercaps) {
+  // The opposite template's order of formats decides: a format the peer
+  // takes is chosen by the element's preference, not by the order the peer
+  // lists its formats in (videoconvert before pngenc puts GRAY8 first).
+  GstPad* other = direction == GST_PAD_SINK ? GST_BASE_TRANSFORM_SRC_PAD(trans)
+                                            : GST_BASE_TRANSFORM_SINK_PAD(trans);
+  GstCaps* otherTemplate = gst_pad_get_pad_template_caps(other);
+  const GstStructure* shape = gst_caps_get_structure(otherTemplate, 0);
+  const GValue* formats = gst_structure_get_value(shape, "format");
+  const guint count =
+      formats != nullptr && GST_VALUE_HOLDS_LIST(formats) ? gst_value_list_get_size(formats) : 0;
+  for (guint i = 0; i < count; ++i) {
+    GstCaps* one = gst_caps_new_empty_simple(gst_structure_get_name(shape));
+    gst_caps_set_value(one, "format", gst_value_list_get_value(formats, i));
+    GstCaps* taken = gst_caps_intersect_full(othercaps, one, GST_CAPS_INTERSECT_FIRST);
+    gst_caps_unref(one);
+    if (!gst_caps_is_empty(taken)) {
+      gst_caps_unref(othercaps);
+      othercaps = taken;
+      break;
+    }
+    gst_caps_unref(taken);
+  }
+  gst_caps_unref(otherTemplate);
   othercaps = gst_caps_make_writable(gst_caps_truncate(othercaps));
   GstStructure* out = gst_caps_get_structure(othercaps, 0);
   const GstStructure* in = gst_caps_get_structure(caps, 0);

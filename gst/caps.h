@@ -16,9 +16,10 @@ namespace pxlgst {
 GstCaps* transformCaps(GstBaseTransform* trans, GstPadDirection direction, GstCaps* caps,
                        GstCaps* filter);
 
-// Fixes `othercaps` (taken) for fixed `caps`: the first structure, the
-// width, height and framerate nearest to those of `caps`, then the first
-// of what is left (the template's first format).
+// Fixes `othercaps` (taken) for fixed `caps`: of the formats `othercaps`
+// allows, the first in the opposite pad template's order; the width,
+// height and framerate nearest to those of `caps`; then the first of what
+// is left.
 GstCaps* fixateCaps(GstBaseTransform* trans, GstPadDirection direction, GstCaps* caps,
                     GstCaps* othercaps);
 

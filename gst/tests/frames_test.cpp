@@ -339,6 +339,41 @@ void refuse(const char* name, const char* description, const char* reason) {
   gst_object_unref(pipeline);
 }
 
+// The format element "e" of a pipeline settles on, at the size given:
+// the pipeline is prerolled and the pad's caps read.
+void negotiates(const char* name, const char* description, const char* format) {
+  GError* error = nullptr;
+  GstElement* pipeline = gst_parse_launch(description, &error);
+  if (pipeline == nullptr || error != nullptr) {
+    fail(name, std::string("gst_parse_launch: ") + (error != nullptr ? error->message : "?"));
+    if (error != nullptr) g_error_free(error);
+    if (pipeline != nullptr) gst_object_unref(pipeline);
+    return;
+  }
+  gst_element_set_state(pipeline, GST_STATE_PAUSED);
+  gst_element_get_state(pipeline, nullptr, nullptr, 20 * GST_SECOND);
+  GstElement* e = gst_bin_get_by_name(GST_BIN(pipeline), "e");
+  GstPad* src = gst_element_get_static_pad(e, "src");
+  GstCaps* caps = gst_pad_get_current_caps(src);
+  std::string got = "no caps";
+  gint width = 0;
+  gint height = 0;
+  if (caps != nullptr) {
+    const GstStructure* s = gst_caps_get_structure(caps, 0);
+    const char* f = gst_structure_get_string(s, "format");
+    got = f != nullptr ? f : "no format";
+    gst_structure_get_int(s, "width", &width);
+    gst_structure_get_int(s, "height", &height);
+    gst_caps_unref(caps);
+  }
+  if (got != format) fail(name, "negotiated " + got + ", not " + format);
+  if (width != 64 || height != 48) fail(name, "the output is not 64 x 48");
+  gst_object_unref(src);
+  gst_object_unref(e);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -455,7 +490,24 @@ int main(int argc, char** argv) {
   };
   for (const auto& r : refusals) refuse(r[0].c_str(), r[1].c_str(), r[2].c_str());
 
-  std::printf("%zu frame cases, %zu refusals, %d failures\n", cases.size(),
-              sizeof refusals / sizeof refusals[0], failures);
+  // Of the formats downstream takes, the element's first: videoconvert
+  // before pngenc offers GRAY8 ahead of GBR, a capsfilter BGRx ahead of
+  // GRAY8.
+  const char* yuv = "videotestsrc num-buffers=1 ! video/x-raw,format=UYVY,width=64,height=48 ! ";
+  const std::string negotiations[][3] = {
+      {"yuv prefers GBR", std::string(yuv) + "pxlyuv name=e ! videoconvert ! pngenc ! fakesink",
+       "GBR"},
+      {"bayer prefers GBR",
+       std::string(bayer) + "pxlbayer name=e ! videoconvert ! pngenc ! fakesink", "GBR"},
+      {"bayer prefers GRAY8 to BGRx", std::string(bayer) +
+       "pxlbayer name=e ! video/x-raw,format={BGRx,GRAY8} ! fakesink", "GRAY8"},
+      {"white balance gives GBRA",
+       std::string(bayer) + "pxlwhitebalance name=e ! videoconvert ! fakesink", "GBRA"},
+  };
+  for (const auto& n : negotiations) negotiates(n[0].c_str(), n[1].c_str(), n[2].c_str());
+
+  std::printf("%zu frame cases, %zu refusals, %zu negotiations, %d failures\n", cases.size(),
+              sizeof refusals / sizeof refusals[0], sizeof negotiations / sizeof negotiations[0],
+              failures);
   return failures == 0 ? 0 : 1;
 }
