@@ -21,7 +21,7 @@ for compiler in gcc clang; do
   ctest --test-dir "$build" -L gstreamer -j "$ci_jobs" --output-on-failure
 done
 
-ci_step "the frames test under AddressSanitizer and UndefinedBehaviorSanitizer (Clang)"
+ci_step "the frames and destination tests under AddressSanitizer and UndefinedBehaviorSanitizer (Clang)"
 # The test program is instrumented and loads the instrumented plugin itself:
 # the registry is built in its own process (GST_REGISTRY_FORK=no), not by
 # GStreamer's uninstrumented plugin scanner. GStreamer keeps its registry
@@ -31,11 +31,12 @@ cmake -S "$ci_source_dir" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPXL_WERROR=ON -DPXL_SANITIZE=ON \
   -DPXL_BUILD_GSTREAMER=ON -DPXL_BUILD_TESTS=OFF -DPXL_BUILD_TOOLS=OFF \
   -DPXL_BUILD_BENCH=OFF -DPXL_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$asan" -j "$ci_jobs" --target gstpxl pxl_gst_frames_test
+cmake --build "$asan" -j "$ci_jobs" --target gstpxl pxl_gst_frames_test pxl_gst_destination_test
 rm -f "$asan/frames.registry"
 GST_REGISTRY_FORK=no GST_REGISTRY="$asan/frames.registry" GST_PLUGIN_PATH="$asan/gst/plugin" \
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   "$asan/gst/tests/pxl_gst_frames_test"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 "$asan/gst/tests/pxl_gst_destination_test"
 
 ci_step "installed into a prefix's gstreamer-1.0 directory"
 prefix="$build/prefix"

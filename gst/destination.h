@@ -26,6 +26,10 @@ class Destination {
   // Packed pels: the frame's one plane, `width` pels of `pelBytes` a row.
   Destination(GstVideoFrame* frame, std::int32_t width, std::int32_t pelBytes);
 
+  // The planes may point into the object's own block: never copied.
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+
   std::uint8_t* plane(int i) const { return target_[static_cast<std::size_t>(i)]; }
   // The common stride in pels.
   std::int32_t stride() const { return stride_; }
