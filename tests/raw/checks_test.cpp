@@ -23,7 +23,7 @@ using pxltest::CanaryImage;
 
 // A valid call: an 8 x 3 GRBG mosaic of CSI-2 RAW10 to GREY16.
 struct Call {
-  std::vector<std::uint8_t> source = std::vector<std::uint8_t>(3 * 10, 0x5A);
+  std::vector<std::uint8_t> source = std::vector<std::uint8_t>(3 * 64, 0x5A);
   // Room for every layout the cases pick: 3 rows of up to 64 bytes.
   CanaryImage image{3, 64, 64};
   CanaryImage planes[2] = {CanaryImage{3, 64, 64}, CanaryImage{3, 64, 64}};
