@@ -107,6 +107,9 @@ class CMakeBuild(build_ext):
 
 setup(
     version=version(),
+    packages=["pxl"],
+    package_data={"pxl": ["*.pyi", "py.typed"]},
+    zip_safe=False,
     ext_modules=[Extension("pxl._pxl", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
 )

@@ -2,7 +2,7 @@
 dask.distributed LocalCluster of two worker processes gives the same files,
 each the conversion of its frame."""
 
-import pathlib
+import os
 
 import numpy as np
 import pytest
@@ -19,6 +19,9 @@ CASES = [
     ("rgb24_to_rgb", (6, 10, 3), {"threads": 2}, 0, 33),  # planes stacked
 ]
 FRAMES = 4
+
+# Debian's distributed with its tornado warns on every cluster start.
+pytestmark = pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
 
 
 @pytest.fixture(scope="module")
@@ -59,22 +62,34 @@ def stacked(result):
 
 @pytest.mark.parametrize("conversion, shape, options, offset, stride", CASES,
                          ids=[c[0] for c in CASES])
+def test_each_file_is_the_conversion_of_its_frame(
+        tmp_path, client, conversion, shape, options, offset, stride):
+    frames = write_frames(tmp_path / "frames", shape, offset, stride, seed=len(shape) + offset)
+    done = convert_folder(tmp_path / "frames", tmp_path / "out", conversion, shape,
+                          offset=offset, stride=stride, options=options, client=client)
+    assert done == [tmp_path / "out" / f"frame{k:02d}.npy" for k in range(FRAMES)]
+    assert sorted(p.name for p in (tmp_path / "out").iterdir()) == [p.name for p in done]
+    for frame, path in zip(frames, done):
+        expected = stacked(getattr(pxl, conversion)(frame, **options))
+        result = np.load(path)
+        assert result.dtype == expected.dtype
+        np.testing.assert_array_equal(result, expected)
+
+
+@pytest.mark.parametrize("conversion, shape, options, offset, stride", CASES,
+                         ids=[c[0] for c in CASES])
 def test_in_process_and_on_two_workers_give_the_same_files(
         tmp_path, cluster, conversion, shape, options, offset, stride):
-    frames = write_frames(tmp_path / "frames", shape, offset, stride, seed=len(shape) + offset)
-    outputs = {}
+    write_frames(tmp_path / "frames", shape, offset, stride, seed=11)
+    outputs = []
     for mode, client in (("here", None), ("cluster", cluster)):
         done = convert_folder(tmp_path / "frames", tmp_path / mode, conversion, shape,
                               offset=offset, stride=stride, options=options, client=client)
-        assert done == [tmp_path / mode / f"frame{k:02d}.npy" for k in range(FRAMES)]
-        assert sorted(p.name for p in (tmp_path / mode).iterdir()) == [p.name for p in done]
-        outputs[mode] = [p.read_bytes() for p in done]
-        for frame, path in zip(frames, done):
-            expected = stacked(getattr(pxl, conversion)(frame, **options))
-            result = np.load(path)
-            assert result.dtype == expected.dtype
-            np.testing.assert_array_equal(result, expected)
-    assert outputs["here"] == outputs["cluster"]
+        outputs.append([(p.name, p.read_bytes()) for p in done])
+    assert outputs[0] == outputs[1]
+    # The cluster's tasks ran in two worker processes other than this one.
+    workers = set(cluster.run(os.getpid).values())
+    assert len(workers) == 2 and os.getpid() not in workers
 
 
 def test_a_frame_of_the_wrong_size_is_refused_naming_the_file(tmp_path, client):
