@@ -41,9 +41,9 @@ _Path = Union[str, "os.PathLike[str]"]
 
 
 def conversions() -> List[str]:
-    """The names of the whole-frame conversions convert_folder can run (every
-    conversion of pxl but the chunk and partial ones, which need more than
-    one frame file)."""
+    """The names of the conversions convert_folder can run: every conversion
+    of pxl that takes a whole frame (not bayer_to_rgbi_chunk or RGBIPartial,
+    which convert parts of one)."""
     return sorted(name for name in pxl.__all__
                   if "_to_" in name and callable(getattr(pxl, name)) and
                   not name.endswith("_chunk"))
