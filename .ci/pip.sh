@@ -29,7 +29,7 @@ import pxl
 here = pathlib.Path(pxl.__file__).parent
 assert here.is_relative_to(pathlib.Path(sys.argv[1]).resolve()), here
 libraries = sorted(here.glob("lib*.so.*"))
-assert [p.name.split(".")[0] for p in libraries] == ["libpxl", "libpxlrt"], libraries
+assert {"libpxl", "libpxlrt"} <= {p.name.split(".")[0] for p in libraries}, libraries
 maps = open("/proc/self/maps").read()
 assert all(str(p) in maps for p in libraries), "libraries loaded from elsewhere"
 assert (here / "py.typed").is_file() and (here / "_pxl.pyi").is_file()
@@ -48,6 +48,22 @@ ci_step "a wheel by python -m build, installed into a fresh venv"
 # Built by the venv's interpreter, which has the system's packages: the
 # build directory configured for it by the install above is reused.
 (cd python && "$scratch/venv/bin/python" -m build --no-isolation --wheel --outdir "$scratch/dist")
+# The wheel holds the package's own files, the extension and the
+# libraries under the names the extension asks for, and nothing else.
+/usr/bin/python3 - "$scratch"/dist/pxl-*.whl <<'PY'
+import pathlib, re, sys, zipfile
+names = set(zipfile.ZipFile(sys.argv[1]).namelist())
+files = {n for n in names if ".dist-info/" not in n}
+own = {"pxl/" + p.name for p in pathlib.Path("python/pxl").iterdir()
+       if p.suffix in (".py", ".pyi") or p.name == "py.typed"}
+built = files - own
+assert own <= files, own - files
+assert any(re.fullmatch(r"pxl/_pxl\.cpython-.*\.so", n) for n in built), built
+libraries = {re.sub(r"\.so\.\d+$", "", n) for n in built if re.fullmatch(r"pxl/lib\w+\.so\.\d+", n)}
+assert {"pxl/libpxl", "pxl/libpxlrt"} <= libraries, built
+assert len(built) == len(libraries) + 1, built  # the extension and the libraries only
+print(len(files), "files in", pathlib.Path(sys.argv[1]).name)
+PY
 /usr/bin/python3 -m venv --system-site-packages "$scratch/fresh"
 "$scratch/fresh/bin/python" -m pip install -q --no-index "$scratch"/dist/pxl-*.whl
 check_installed "$scratch/fresh"
