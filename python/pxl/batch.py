@@ -119,9 +119,10 @@ def convert_folder(source: _Path, destination: _Path, conversion: str,
     client: None converts the files one after another in this process; a
     dask.distributed Client runs one convert_file task per file on its
     cluster, as many at once as its workers have threads, and gives the
-    same files. The first failing file's error is raised (ValueError for a
-    file of the wrong size, pxl.Error for a failing status) once the tasks
-    are done. shape, offset and stride as in convert_file; conversion one of
+    same files. A file that fails stops no other: once every file is done,
+    the error of the first failing one (in the sorted order) is raised,
+    ValueError for a file of the wrong size, pxl.Error for a failing
+    status. shape, offset and stride as in convert_file; conversion one of
     conversions(). destination is made if missing."""
     if conversion not in conversions():
         raise ValueError(f"conversion must be one of {', '.join(conversions())}, "
@@ -139,10 +140,20 @@ def convert_folder(source: _Path, destination: _Path, conversion: str,
                                      offset=int(offset), stride=stride,
                                      options=dict(options or {}))
     if client is None:
-        done = [convert_file(s, t, **arguments) for s, t in zip(sources, targets)]
+        first_error: Optional[BaseException] = None
+        for s, t in zip(sources, targets):
+            try:
+                convert_file(s, t, **arguments)
+            except Exception as error:  # the others are still converted
+                first_error = first_error or error
+        if first_error is not None:
+            raise first_error
     else:
         # pure=False: a file may have changed since an earlier run with the
         # same arguments, so no result is taken from the scheduler's memory.
         futures = client.map(convert_file, sources, targets, pure=False, **arguments)
-        done = client.gather(futures)
-    return [pathlib.Path(t) for t in done]
+        client.gather(futures, errors="skip")  # every task finished
+        for future in futures:
+            if future.status == "error":
+                future.result()  # raises the task's error
+    return [pathlib.Path(t) for t in targets]

@@ -92,14 +92,17 @@ def test_in_process_and_on_two_workers_give_the_same_files(
     assert len(workers) == 2 and os.getpid() not in workers
 
 
-def test_a_frame_of_the_wrong_size_is_refused_naming_the_file(tmp_path, client):
+def test_a_frame_of_the_wrong_size_is_refused_naming_the_first_one(tmp_path, client):
+    """The others are converted all the same, and no partial file is left."""
     write_frames(tmp_path / "frames", (8, 8), 0, None, seed=1)
-    with open(tmp_path / "frames" / "frame02.raw", "ab") as f:
-        f.write(b"\0")
-    with pytest.raises(ValueError, match=r"frame02\.raw holds 65 bytes, not the 64"):
+    for k, extra in ((1, 1), (2, 2)):
+        with open(tmp_path / "frames" / f"frame{k:02d}.raw", "ab") as f:
+            f.write(b"\0" * extra)
+    with pytest.raises(ValueError, match=r"frame01\.raw holds 65 bytes, not the 64"):
         convert_folder(tmp_path / "frames", tmp_path / "out", "bayer_to_rgb", (8, 8),
                        client=client)
-    assert not list((tmp_path / "out").glob("*.part"))
+    assert sorted(p.name for p in (tmp_path / "out").iterdir()) == \
+        [f"frame{k:02d}.npy" for k in range(FRAMES) if k not in (1, 2)]
 
 
 def test_a_failing_status_is_raised_as_pxl_error(tmp_path, client):
