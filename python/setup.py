@@ -63,7 +63,7 @@ class CMakeBuild(build_ext):
             "-DCMAKE_BUILD_TYPE=" + ("Debug" if self.debug else "Release"),
             "-DPython_EXECUTABLE=" + sys.executable,
             "-DPXL_BUILD_PYTHON=ON", "-DPXL_BUILD_TESTS=OFF", "-DPXL_BUILD_TOOLS=OFF",
-            "-DPXL_BUILD_BENCH=OFF", "-DPXL_BUILD_EXAMPLES=OFF",
+            "-DPXL_BUILD_BENCH=OFF", "-DPXL_BUILD_EXAMPLES=OFF", "-DPXL_BUILD_GSTREAMER=OFF",
             "-DPXL_INSTALL=ON", "-DPXL_RELOCATABLE=ON",
             "-DPXL_PYTHON_INSTALL_DIR=" + os.path.dirname(PACKAGE_DIR),
             "-DCMAKE_INSTALL_LIBDIR=" + PACKAGE_DIR,
