@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# pxl.batch on dask.distributed: a folder of frames converted in one process and on a two-worker LocalCluster, the same files.
+# pxl.batch in one process and on a two-worker dask.distributed LocalCluster: the same files.
 # On the package in the build tree of the preset python (the stage python
 # builds the same tree, so after it this only checks it is up to date).
 source "$(dirname "$0")/lib.sh"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Python package installed by pip into a venv, and as a wheel (python -m build) into a fresh one, its tests run on each.
+# The Python package installed by pip into a venv and as a wheel into a fresh one, tested on each.
 # Both builds go through python/setup.py, which drives the project's CMake
 # (warnings as errors here) and puts libpxl and libpxlrt inside the
 # package; nothing is fetched (--no-index, no build isolation: setuptools,
