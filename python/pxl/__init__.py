@@ -35,6 +35,7 @@ Conversions:
 from . import _pxl
 from ._pxl import *  # noqa: F401,F403  (every public name of the extension)
 from ._pxl import __version__  # noqa: F401
+from . import raw  # noqa: F401  (raw sensor frames: pxl.raw)
 
 #: The pattern names and the library's numbers for them.
 PATTERNS = {"GRBG": 0, "RGGB": 1, "BGGR": 2, "GBRG": 3}
