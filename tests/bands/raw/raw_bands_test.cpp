@@ -279,7 +279,11 @@ TEST(RawBands, ProcessPoolFromSeveralThreads) {
 
 // A valid 16 x 9 mosaic call and the things a case changes in it.
 struct Records {
-  std::vector<std::uint8_t> bytes = randomBytes(64 * 1024);
+  // One source for every case, so that two Records convert the same frame.
+  static const std::vector<std::uint8_t>& bytes() {
+    static const std::vector<std::uint8_t> source = randomBytes(64 * 1024);
+    return source;
+  }
   std::vector<std::uint64_t> planes[3];
   pxlraw_Source source{};
   pxlraw_Options options{};
@@ -297,7 +301,7 @@ struct Records {
     source.packing = PXLRAW_PACKING_CSI2;
     source.bits = 12;
     source.pattern = PXLRAW_PATTERN_RGGB;
-    source.data = bytes.data();
+    source.data = bytes().data();
     source.stride = 24;
     output.format = PXLRAW_FORMAT_GREY16;
     output.stride = 32;
