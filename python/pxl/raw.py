@@ -14,8 +14,8 @@ statuses (pxl.Error's status), GAIN_ONE and GAIN_MAX its fixed-point gains.
 The GIL is released during every conversion.
 """
 
-from ._pxl import raw as _raw
-from ._pxl.raw import *  # noqa: F401,F403  (every public name of the submodule)
+from ._pxl import _raw
+from ._pxl._raw import *  # noqa: F401,F403  (every public name of the submodule)
 
 #: The submodule's public names.
 __all__ = sorted(name for name in vars(_raw) if not name.startswith("_"))

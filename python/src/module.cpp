@@ -437,7 +437,7 @@ PYBIND11_MODULE(_pxl, m) {
   using namespace pxlpy;
   m.doc() = "pxl conversions on NumPy arrays (the compiled part of the pxl package).";
   initLibrary(m);
-  addRaw(m.def_submodule("raw", "Raw sensor frames (libpxlraw); see the pxl.raw package."));
+  addRaw(m.def_submodule("_raw", "Raw sensor frames (libpxlraw), shown as the module pxl.raw."));
 
   m.attr("__version__") = PXL_VERSION_STRING;
   m.def(

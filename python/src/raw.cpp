@@ -117,8 +117,10 @@ std::int64_t widthOfRow(std::int64_t bytes, std::int32_t packing, std::int32_t b
 
 std::string shapeOf(const py::array& a) {
   std::string text = "(";
-  for (py::ssize_t axis = 0; axis < a.ndim(); ++axis)
-    text += (axis ? ", " : "") + std::to_string(a.shape(axis));
+  for (py::ssize_t axis = 0; axis < a.ndim(); ++axis) {
+    if (axis) text += ", ";
+    text += std::to_string(a.shape(axis));
+  }
   return text + (a.ndim() == 1 ? ",)" : ")");
 }
 
@@ -225,10 +227,10 @@ Source sourceOf(const SourceArguments& in) {
                    ? rowBytes
                    : integerValue(in.stride, "stride", std::numeric_limits<std::int64_t>::min(),
                                   std::numeric_limits<std::int64_t>::max());
-  if (r.height < 1 || r.stride < rowBytes) return s;  // refused as well
   if (a.ndim() == 2 && rowBytes > rowCapacity)
     valueError("src rows hold " + std::to_string(rowCapacity) + " bytes; " +
                std::to_string(width) + " samples take " + std::to_string(rowBytes));
+  if (r.height < 1 || r.stride < rowBytes) return s;  // refused by the library
   const std::int64_t size = a.size() * item;
   if (a.ndim() == 1 && (rowBytes > size || (r.height > 1 && r.stride > (size - rowBytes) /
                                                                  (r.height - 1))))
@@ -277,7 +279,10 @@ std::vector<py::ssize_t> dimsOf(const Shape& shape, std::int64_t height, std::in
 
 std::string dimsText(const std::vector<py::ssize_t>& dims) {
   std::string text = "(";
-  for (std::size_t i = 0; i < dims.size(); ++i) text += (i ? ", " : "") + std::to_string(dims[i]);
+  for (std::size_t i = 0; i < dims.size(); ++i) {
+    if (i) text += ", ";
+    text += std::to_string(dims[i]);
+  }
   return text + ")";
 }
 

@@ -336,5 +336,5 @@ def test_row_bytes_and_names():
     assert raw.status_name(pxl.errBadStride) == "errBadStride"
     assert raw.PATTERNS["mono"] == 4 and raw.FORMATS["bgra32"] == 9
     assert raw.GAIN_ONE == 4096 and raw.GAIN_MAX == 65536
-    assert pxl.raw is raw and "raw" in pxl.__all__
+    assert pxl.raw is raw and set(raw.__all__) >= {"convert", "row_bytes", "status_name"}
     assert raw.convert.__doc__ and "pxlraw_convert" in raw.convert.__doc__
