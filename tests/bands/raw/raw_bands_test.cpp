@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "guarded_buffer.h"
+#include "hook_recorder.h"
 #include "pxl/raw_bands.hpp"
 #include "random_bytes.h"
 #include "raw_frames.h"
@@ -476,6 +477,27 @@ TEST(RawBands, WorkedStatuses) {
                             b::Parallelism(2, 3)),
               e.status);
   }
+}
+
+// The names the hook is handed: the one call's, or the row export's once
+// per band; a refused call hands none.
+TEST(RawBands, HookNames) {
+  Records records;
+  HookRecorder hook;
+  ASSERT_EQ(b::convertRaw(&records.source, nullptr, &records.output, b::Parallelism(1, 1)),
+            statusOk);
+  EXPECT_EQ(hook.names(), std::vector<std::string>{"pxlraw_convert"});
+  hook.clear();
+  ASSERT_EQ(b::convertRaw(&records.source, nullptr, &records.output,
+                          b::Parallelism(SequentialExecutor{}, 3)),
+            statusOk);
+  EXPECT_EQ(hook.names(), std::vector<std::string>(3, "pxlraw_convertRows"));
+  hook.clear();
+  records.options.scale16 = 7;
+  ASSERT_EQ(b::convertRaw(&records.source, &records.options, &records.output,
+                          b::Parallelism(SequentialExecutor{}, 3)),
+            PXLRAW_ERR_BAD_OPTION);
+  EXPECT_TRUE(hook.names().empty());
 }
 
 }  // namespace
