@@ -338,3 +338,26 @@ def test_row_bytes_and_names():
     assert raw.GAIN_ONE == 4096 and raw.GAIN_MAX == 65536
     assert pxl.raw is raw and set(raw.__all__) >= {"convert", "row_bytes", "status_name"}
     assert raw.convert.__doc__ and "pxlraw_convert" in raw.convert.__doc__
+
+
+STUB = __import__("pathlib").Path(__file__).resolve().parents[1] / "pxl" / "raw.pyi"
+
+
+def test_the_stub_declares_every_name_with_the_functions_parameters():
+    import ast
+    import re
+    tree = ast.parse(STUB.read_text())
+    declared = {}
+    for node in tree.body:
+        if isinstance(node, ast.FunctionDef):
+            a = node.args
+            declared[node.name] = [p.arg for p in a.posonlyargs + a.args + a.kwonlyargs]
+            assert ast.get_docstring(node), node.name + " has no docstring in the stub"
+        elif isinstance(node, ast.AnnAssign):
+            declared[node.target.id] = None
+    for name in raw.__all__:
+        assert name in declared, name + " is missing from raw.pyi"
+        if declared[name] is not None:
+            signature = getattr(raw, name).__doc__.splitlines()[0]
+            parameters = re.findall(r"(\w+): ", signature.split("(", 1)[1])
+            assert parameters == declared[name], name
