@@ -355,7 +355,11 @@ pxlraw_Options optionsOf(py::handle blackLevel, py::handle whiteLevel, py::handl
                          const Triple& greyWeights, py::handle scale16) {
   pxlraw_Options o;
   pxlraw_initOptions(&o, sizeof o);
-  if (py::isinstance<py::sequence>(blackLevel) && !py::isinstance<py::str>(blackLevel)) {
+  // One level: an integer (NumPy's 0-d arrays included); else a sequence.
+  const bool one = PyIndex_Check(blackLevel.ptr()) &&
+                   !(py::isinstance<py::array>(blackLevel) &&
+                     py::reinterpret_borrow<py::array>(blackLevel).ndim() > 0);
+  if (!one && py::isinstance<py::sequence>(blackLevel) && !py::isinstance<py::str>(blackLevel)) {
     const auto levels = py::reinterpret_borrow<py::sequence>(blackLevel);
     if (levels.size() != 4)
       valueError("black_level is one level or four, one per 2 x 2 site (row & 1) * 2 + "

@@ -136,9 +136,14 @@ def test_one_black_level_and_default_white(rng):
     samples, packed = frame(rng, "csi2", 12)
     x, w = balanced(samples, 12, "mono", (100,) * 4)
     assert w == 4095 - 100
+    for level in (100, np.int16(100), np.array(100)):
+        np.testing.assert_array_equal(
+            raw.convert(packed, "grey8", packing="csi2", bits=12, pattern="mono",
+                        black_level=level), to8(x, w))
+    x, w = balanced(samples, 12, "mono", (1, 2, 3, 4))
     np.testing.assert_array_equal(
-        raw.convert(packed, "grey8", packing="csi2", bits=12, pattern="mono", black_level=100),
-        to8(x, w))
+        raw.convert(packed, "samples16", packing="csi2", bits=12, pattern="mono",
+                    black_level=np.array([1, 2, 3, 4])), x)
 
 
 def test_uint16_sources_and_1d_memory(rng):
