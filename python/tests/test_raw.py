@@ -366,3 +366,22 @@ def test_the_stub_declares_every_name_with_the_functions_parameters():
             signature = getattr(raw, name).__doc__.splitlines()[0]
             parameters = re.findall(r"(\w+): ", signature.split("(", 1)[1])
             assert parameters == declared[name], name
+
+
+def test_python_threads_convert_at_once(rng):
+    """The GIL is released: conversions on several Python threads at once,
+    some of them banded, give the results of one thread."""
+    from concurrent.futures import ThreadPoolExecutor
+    frames = [frame(rng, "csi2", 10, h=64, groups=24)[1] for _ in range(4)]
+    jobs = [(f, fmt, t) for f in frames for fmt in ("rgb24", "planes16", "grey8")
+            for t in (1, 3)] * 2
+
+    def run(job):
+        f, fmt, threads = job
+        return raw.convert(f, fmt, packing="csi2", bits=10, pattern="gbrg", threads=threads)
+
+    alone = [run(job) for job in jobs]
+    with ThreadPoolExecutor(max_workers=3) as pool:
+        together = list(pool.map(run, jobs))
+    for a, b in zip(alone, together):
+        np.testing.assert_array_equal(a, b)
