@@ -13,6 +13,7 @@
 #include "options.h"
 #include "output_files.h"
 #include "pictures.h"
+#include "sequence.h"
 
 namespace pxlconvert {
 namespace {
@@ -40,7 +41,11 @@ Mode modeFrom(const Options& o) {
 }
 
 const Conversion& chooseConversion(const Options& o, Format format) {
-  const Output output = o.to.value_or(Output::rgb);
+  if (o.raw && o.rawOut) throw usageError("--raw and --raw-out exclude each other");
+  const Output output = o.to.value_or(o.rawOut ? defaultOutputOf(*o.rawOut) : Output::rgb);
+  if (o.rawOut && !layoutTakes(*o.rawOut, output))
+    throw usageError(std::string("--raw-out ") + rawLayoutName(*o.rawOut) +
+                     " is not made from --to " + infoOf(output).name);
   const Mode mode = modeFrom(o);
   const Conversion* conversion = findConversion(format, output, mode);
   if (conversion == nullptr) {
@@ -73,8 +78,9 @@ std::vector<NamedFile> filesNamed(const Options& o, Output output) {
   std::vector<NamedFile> files;
   const auto quoted = [](const std::string& name) { return "'" + name + "'"; };
   if (o.in) files.push_back({"--in " + quoted(*o.in), *o.in, true});
-  if (o.out && o.raw) files.push_back({"--out " + quoted(*o.out), *o.out});
-  if (o.out && !o.raw)
+  const bool raw = o.raw || o.rawOut;
+  if (o.out && raw) files.push_back({"--out " + quoted(*o.out), *o.out});
+  if (o.out && !raw)
     for (const std::string& suffix : pictureSuffixes(output)) {
       const std::string file = fileNameWithSuffix(*o.out, suffix);
       files.push_back({suffix.empty() ? "--out " + quoted(file)
@@ -90,10 +96,15 @@ void runCommandLineConversion(const Options& o) {
   const Conversion& conversion = chooseConversion(o, *o.format);
   const Settings settings = settingsFrom(o);
   if (o.raw && !o.out) throw usageError("--raw needs --out");
+  if (o.rawOut && !o.out) throw usageError("--raw-out needs --out");
+  if (asksForSequence(o)) {
+    runSequence(o, conversion, geometryFrom(o, *o.format), settings);
+    return;
+  }
   const bool outToStandardOutput = o.out == kStandardOutput;
   if (outToStandardOutput && o.saveInput == kStandardOutput)
     throw usageError("--out and --save-input cannot both write to standard output ('-')");
-  if (outToStandardOutput && !o.raw && conversion.output == Output::rgbi)
+  if (outToStandardOutput && !o.raw && !o.rawOut && conversion.output == Output::rgbi)
     throw usageError(
         "--to rgbi writes two PNG files (colour and intensity), not one to standard output; "
         "give --out FILE, or --raw");
@@ -107,13 +118,13 @@ void runCommandLineConversion(const Options& o) {
                                 : packScene(renderScene(geometry.width, geometry.height), geometry);
   const Frame frame{geometry, frameBytes.data()};
   OutputFiles files;
-  if (o.saveInput) writeRaw(files, *o.saveInput, frameBytes.data(), frameBytes.size());
+  if (o.saveInput) writeRaw(files, *o.saveInput, {std::span(frameBytes.data(), frameBytes.size())});
   if (o.out || o.time) {
     const bool dataOnStandardOutput = outToStandardOutput || o.saveInput == kStandardOutput;
     const Buffer out =
         runConversion(conversion, frame, settings, {o.portable, o.time, dataOnStandardOutput});
-    if (o.out && o.raw)
-      writeRaw(files, *o.out, out.data(), out.size());
+    if (o.out && (o.raw || o.rawOut))
+      writeRaw(files, *o.out, rawLayoutParts(o.rawOut, conversion.output, out, geometry));
     else if (o.out)
       writePngs(files, *o.out, conversion.output, out, geometry);
   }

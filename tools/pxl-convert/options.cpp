@@ -59,7 +59,23 @@ T parseName(std::string_view option, const std::string& text, std::optional<T> v
   return *value;
 }
 
-const std::string kHelp = "--help";
+// A count of frames: at least `minimum`; "all" too for --frames.
+std::int32_t parseFrameCount(std::string_view option, const std::string& text,
+                             std::int32_t minimum, bool takesAll) {
+  if (takesAll && text == "all") return kAllFrames;
+  const std::int32_t value = parseInteger(option, text);
+  if (value < minimum)
+    throw usageError(std::string(option) + " must be at least " + std::to_string(minimum) +
+                     (takesAll ? " (or all)" : "") + ", not " + text);
+  return value;
+}
+
+// Short forms of long options.
+std::string longName(const std::string& name) {
+  if (name == "-h") return "--help";
+  if (name == "-o") return "--out";
+  return name;
+}
 
 struct OptionRule {
   const char* name;
@@ -107,6 +123,17 @@ const std::vector<OptionRule>& optionRules() {
        [](Options& o, const std::string& v) { o.arrivingRows = parseInteger("--arriving", v); }},
       {"--threads", true,
        [](Options& o, const std::string& v) { o.threads = parseInteger("--threads", v); }},
+      {"--frames", true,
+       [](Options& o, const std::string& v) {
+         o.frames = parseFrameCount("--frames", v, 1, true);
+       }},
+      {"--skip", true,
+       [](Options& o, const std::string& v) { o.skip = parseFrameCount("--skip", v, 0, false); }},
+      {"--raw-out", true,
+       [](Options& o, const std::string& v) {
+         o.rawOut = parseName("--raw-out", v, rawLayoutNamed(v), rawLayoutNameList());
+       }},
+      {"--quiet", false, [](Options& o, const std::string&) { o.quiet = true; }},
       {"--raw", false, [](Options& o, const std::string&) { o.raw = true; }},
       {"--time", false, [](Options& o, const std::string&) { o.time = true; }},
       {"--portable", false, [](Options& o, const std::string&) { o.portable = true; }},
@@ -140,7 +167,7 @@ Options parseArguments(int argc, const char* const* argv) {
     const std::string argument = argv[i];
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const std::string& ruleName = name == "-h" ? kHelp : name;
+    const std::string ruleName = longName(name);
     const OptionRule* rule = nullptr;
     for (const OptionRule& s : optionRules())
       if (ruleName == s.name) rule = &s;

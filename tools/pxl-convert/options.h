@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "formats.h"
+#include "output_files.h"
 
 namespace pxlconvert {
 
@@ -29,12 +31,21 @@ struct Options {
   std::optional<std::int32_t> chunkRows;
   std::optional<std::int32_t> arrivingRows;
   std::optional<std::int32_t> threads;
+  // Frame sequences: --frames N (kAllFrames for "all"), --skip N.
+  std::optional<std::int32_t> frames;
+  std::optional<std::int32_t> skip;
+  std::optional<RawLayout> rawOut;
+  bool quiet = false;
   bool raw = false;
   bool time = false;
   bool portable = false;
 };
 
-// Accepts "--name value" and "--name=value"; "-h" is "--help". Throws a
+// --frames all.
+inline constexpr std::int32_t kAllFrames = std::numeric_limits<std::int32_t>::max();
+
+// Accepts "--name value" and "--name=value"; "-h" is "--help", "-o" is
+// "--out". Throws a
 // usage error for an unknown or repeated option, a missing or malformed
 // value, or a stray argument.
 Options parseArguments(int argc, const char* const* argv);
