@@ -146,9 +146,11 @@ TEST(ToolHelp, DescribesTheOptions) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: pxl-convert", 0), 0u);
   for (const char* option : {"--in", "--format", "--width", "--height", "--stride", "--pattern",
-                             "--to", "--out", "--raw", "--weights", "--gains", "--chunk-rows",
-                             "--arriving", "--threads", "--portable", "--time", "--demo", "--save-input"})
+                             "--to", "--raw", "--weights", "--gains", "--chunk-rows",
+                             "--arriving", "--threads", "--portable", "--time", "--demo", "--save-input",
+                             "--frames", "--skip", "--quiet", "--raw-out"})
     EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+  EXPECT_NE(help.out.find("  -o, --out "), std::string::npos);
 }
 
 }  // namespace

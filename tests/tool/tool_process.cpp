@@ -25,7 +25,7 @@ std::string slurp(const std::filesystem::path& path) {
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                int stdinFd) {
+                int stdinFd, int stderrFd) {
   // Captured streams go to a directory of their own, so that a test that
   // checks what the tool left in `directory` sees only the tool's files.
   const TempDir streams;
@@ -40,8 +40,11 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (stderrFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // The tool is started by absolute path and works in `directory`.
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
@@ -71,7 +74,7 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem
   ToolRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = slurp(outPath);
-  run.err = slurp(errPath);
+  if (stderrFd < 0) run.err = slurp(errPath);
   return run;
 }
 

@@ -102,9 +102,9 @@ void checkSequenceOptions(const Options& o, const std::optional<NumberedName>& n
                      "sequence, --frames 1, or --raw-out for raw frames");
 }
 
-// " (frames 3 to 5 were written)" and the like.
+// " (frames 3 to 5 were written)" and the like; nothing when none was.
 std::string writtenNote(std::int64_t first, std::int64_t count) {
-  if (count == 0) return " (no frame was written)";
+  if (count == 0) return "";
   if (count == 1) return " (frame " + std::to_string(first) + " was written)";
   return " (frames " + std::to_string(first) + " to " + std::to_string(first + count - 1) +
          " were written)";
