@@ -22,6 +22,15 @@ struct ToolRun {
 ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
                 int stdinFd = -1, int stderrFd = -1);
 
+// Runs `command` with bash in `directory`, with pipefail set (a pipeline
+// fails when any of its commands does), standard input /dev/null unless
+// the command redirects it. The tool is named by toolCommand().
+ToolRun runShell(const std::string& command, const std::filesystem::path& directory);
+
+// The tool as a word of a shell command: its path, quoted, after the
+// emulator of a cross-built suite.
+std::string toolCommand();
+
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {
  public:
