@@ -98,7 +98,8 @@ void runCommandLineConversion(const Options& o) {
   if (o.raw && !o.out) throw usageError("--raw needs --out");
   if (o.rawOut && !o.out) throw usageError("--raw-out needs --out");
   if (asksForSequence(o)) {
-    runSequence(o, conversion, geometryFrom(o, *o.format), settings);
+    const FrameGeometry geometry = geometryFrom(o, *o.format);
+    runSequence(o, geometry, conversionWork(o, conversion, geometry, settings));
     return;
   }
   const bool outToStandardOutput = o.out == kStandardOutput;

@@ -116,11 +116,26 @@ bool asksForSequence(const Options& o) {
   return o.frames || o.skip || (o.out && NumberedName::parse("--out", *o.out));
 }
 
-void runSequence(const Options& o, const Conversion& conversion, const FrameGeometry& geometry,
-                 const Settings& settings) {
+FrameWork conversionWork(const Options& o, const Conversion& conversion,
+                         const FrameGeometry& geometry, const Settings& settings) {
+  const Output output = conversion.output;
+  return {
+      [&conversion, &settings, portable = o.portable](const Frame& frame) {
+        return runConversion(conversion, frame, settings, {portable, false, false});
+      },
+      pictureSuffixes(output),
+      [output, geometry](OutputFiles& files, const std::string& target, const Buffer& out) {
+        writePngs(files, target, output, out, geometry);
+      },
+      [layout = o.rawOut, output, geometry](const Buffer& out) {
+        return rawLayoutParts(layout, output, out, geometry);
+      },
+  };
+}
+
+void runSequence(const Options& o, const FrameGeometry& geometry, const FrameWork& work) {
   const std::optional<NumberedName> numbered = NumberedName::parse("--out", *o.out);
   checkSequenceOptions(o, numbered);
-  const Output output = conversion.output;
   const NamedFile input{"--in '" + *o.in + "'", *o.in, true};
   if (!numbered) refuseSharedFiles({input, {"--out '" + *o.out + "'", *o.out}});
 
@@ -142,24 +157,22 @@ void runSequence(const Options& o, const Conversion& conversion, const FrameGeom
     Buffer frame;
     try {
       while (written < limit && reader.next(frame)) {
-        const Buffer out = runConversion(conversion, Frame{geometry, frame.data()}, settings,
-                                         {o.portable, false, false});
+        const Buffer out = work.convert(Frame{geometry, frame.data()});
         if (stream) {
-          for (const auto part : rawLayoutParts(o.rawOut, output, out, geometry))
-            stream->append(part);
+          for (const auto part : work.rawParts(out)) stream->append(part);
         } else {
           const std::string name = numbered ? numbered->withNumber(reader.frameNumber()) : *o.out;
           std::vector<NamedFile> files{input};
           for (const std::string& suffix :
-               writesRaw(o) ? std::vector<std::string>{""} : pictureSuffixes(output))
+               writesRaw(o) ? std::vector<std::string>{""} : work.pictureSuffixes)
             files.push_back({"--out's '" + fileNameWithSuffix(name, suffix) + "'",
                              fileNameWithSuffix(name, suffix)});
           refuseSharedFiles(files);
           OutputFiles outputs;
           if (writesRaw(o))
-            writeRaw(outputs, name, rawLayoutParts(o.rawOut, output, out, geometry));
+            writeRaw(outputs, name, work.rawParts(out));
           else
-            writePngs(outputs, name, output, out, geometry);
+            work.writePictures(outputs, name, out);
           outputs.commit();
         }
         ++written;
