@@ -366,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--in", "in.raw", "--raw-out", "bgr0", "--to", "rgb", "-o", "-"},
                       "--raw-out bgr0 is not made from --to rgb", 2},
         SequenceError{"UnknownLayout", {"--in", "in.raw", "--raw-out", "yuyv", "-o", "-"},
-                      "unknown --raw-out 'yuyv' (choose gbrp, gray, bgr0 or rgb565le)", 2},
+                      "unknown --raw-out 'yuyv' (choose gbrp, gray, bgr0, rgb565le, gbrp16le, gray16le, "
+                      "rgb24, bgr24, rgba, bgra or rgb48le)", 2},
         SequenceError{"RawOutWithoutOut", {"--in", "in.raw", "--frames", "2", "--raw-out", "gray"},
                       "--raw-out needs --out", 2},
         SequenceError{"OutputIsTheInput", {"--in", "in-1.raw", "--raw", "--out", "in-%d.raw"},

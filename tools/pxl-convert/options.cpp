@@ -59,6 +59,23 @@ T parseName(std::string_view option, const std::string& text, std::optional<T> v
   return *value;
 }
 
+// --black: one level for every site, or four (the 2x2 sites in row order).
+std::array<std::int32_t, 4> parseBlackLevels(const std::string& text) {
+  std::vector<std::int32_t> levels;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::int32_t level = parseInteger("--black", text.substr(start, comma - start));
+    if (level < 0) throw usageError("--black levels are at least 0, not '" + text + "'");
+    levels.push_back(level);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (levels.size() == 1) return {levels[0], levels[0], levels[0], levels[0]};
+  if (levels.size() != 4)
+    throw usageError("--black needs one level or four (the 2x2 sites), not '" + text + "'");
+  return {levels[0], levels[1], levels[2], levels[3]};
+}
+
 // A count of frames: at least `minimum`; "all" too for --frames.
 std::int32_t parseFrameCount(std::string_view option, const std::string& text,
                              std::int32_t minimum, bool takesAll) {
@@ -97,7 +114,39 @@ const std::vector<OptionRule>& optionRules() {
        [](Options& o, const std::string& v) { o.demoDir = parseFileName("--demo", v); }},
       {"--format", true,
        [](Options& o, const std::string& v) {
-         o.format = parseName("--format", v, formatNamed(v), formatNameList());
+         o.rawFormat = rawFormatNamed(v);
+         if (!o.rawFormat)
+           o.format = parseName("--format", v, formatNamed(v),
+                                formatNameList() + ", or a raw format: bayer_rggb12p, "
+                                                   "mono12p, raw and more in --help");
+       }},
+      {"--packing", true,
+       [](Options& o, const std::string& v) {
+         o.packing = parseName("--packing", v, packingNamed(v), packingNameList());
+       }},
+      {"--bits", true,
+       [](Options& o, const std::string& v) { o.bits = parseInteger("--bits", v); }},
+      {"--black", true,
+       [](Options& o, const std::string& v) { o.blackLevels = parseBlackLevels(v); }},
+      {"--white", true,
+       [](Options& o, const std::string& v) {
+         o.whiteLevel = parseInteger("--white", v);
+         if (*o.whiteLevel < 1)
+           throw usageError("--white must be at least 1, not " + std::to_string(*o.whiteLevel));
+       }},
+      {"--depth", true,
+       [](Options& o, const std::string& v) {
+         o.depth = parseInteger("--depth", v);
+         if (*o.depth != 8 && *o.depth != 16)
+           throw usageError("--depth is 8 or 16, not " + v);
+       }},
+      {"--scale16", true,
+       [](Options& o, const std::string& v) {
+         o.scale16 = parseName("--scale16", v,
+                               v == "native" ? std::optional<std::int32_t>(0)
+                               : v == "full" ? std::optional<std::int32_t>(1)
+                                             : std::nullopt,
+                               "native or full");
        }},
       {"--to", true,
        [](Options& o, const std::string& v) {
@@ -105,7 +154,10 @@ const std::vector<OptionRule>& optionRules() {
        }},
       {"--pattern", true,
        [](Options& o, const std::string& v) {
-         o.pattern = parseName("--pattern", v, patternNamed(v), patternNameList());
+         o.pattern = parseName("--pattern", v,
+                               v == "mono" ? std::optional<std::int32_t>(kMonochrome)
+                                           : patternNamed(v),
+                               patternNameList() + ", or mono for raw formats");
        }},
       {"--width", true,
        [](Options& o, const std::string& v) { o.width = parseInteger("--width", v); }},

@@ -257,19 +257,35 @@ void FrameStream::commit() {
   }
 }
 
-void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* pixels,
-              std::int32_t width, std::int32_t height, int channels) {
+namespace {
+
+void writePngImage(std::FILE* stream, const std::string& target, const void* pixels,
+                   std::int32_t width, std::int32_t height, int channels, bool sixteenBits) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+  if (sixteenBits) image.format |= PNG_FORMAT_FLAG_LINEAR;
   // Pictures to look at, written often: speed matters more than size.
   image.flags = PNG_IMAGE_FLAG_FAST;
+  // Counted in components (bytes, or 16-bit samples).
   const png_int_32 rowStride = width * channels;
   if (png_image_write_to_stdio(&image, stream, 0, pixels, rowStride, nullptr) == 0)
     throw ToolError("cannot write PNG '" + target + "': " + image.message);
+}
+
+}  // namespace
+
+void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* pixels,
+              std::int32_t width, std::int32_t height, int channels) {
+  writePngImage(stream, target, pixels, width, height, channels, false);
+}
+
+void writePng16(std::FILE* stream, const std::string& target, const std::uint16_t* samples,
+                std::int32_t width, std::int32_t height, int channels) {
+  writePngImage(stream, target, samples, width, height, channels, true);
 }
 
 std::vector<WrittenPicture> writePngs(OutputFiles& files, const std::string& target, Output output,
@@ -291,15 +307,22 @@ namespace {
 struct RawLayoutInfo {
   RawLayout layout;
   const char* name;
-  Output made;       // from this output by default
-  Output alsoMade;   // and from this one (the same when there is one only)
+  std::optional<Output> made;  // from this output of the pxl formats by default
+  std::optional<Output> alsoMade;  // and from this one
 };
 
-constexpr std::array<RawLayoutInfo, 4> kRawLayouts{{
+constexpr std::array<RawLayoutInfo, 11> kRawLayouts{{
     {RawLayout::gbrp, "gbrp", Output::rgb, Output::rgbi},
     {RawLayout::gray, "gray", Output::grey, Output::rgbi},
-    {RawLayout::bgr0, "bgr0", Output::rgb32, Output::rgb32},
-    {RawLayout::rgb565le, "rgb565le", Output::rgb565, Output::rgb565},
+    {RawLayout::bgr0, "bgr0", Output::rgb32, std::nullopt},
+    {RawLayout::rgb565le, "rgb565le", Output::rgb565, std::nullopt},
+    {RawLayout::gbrp16le, "gbrp16le", std::nullopt, std::nullopt},
+    {RawLayout::gray16le, "gray16le", std::nullopt, std::nullopt},
+    {RawLayout::rgb24, "rgb24", std::nullopt, std::nullopt},
+    {RawLayout::bgr24, "bgr24", std::nullopt, std::nullopt},
+    {RawLayout::rgba, "rgba", std::nullopt, std::nullopt},
+    {RawLayout::bgra, "bgra", std::nullopt, std::nullopt},
+    {RawLayout::rgb48le, "rgb48le", std::nullopt, std::nullopt},
 }};
 
 const RawLayoutInfo& infoOf(RawLayout layout) {
@@ -322,7 +345,7 @@ std::string rawLayoutNameList() {
   return nameList(names);
 }
 
-Output defaultOutputOf(RawLayout layout) { return infoOf(layout).made; }
+std::optional<Output> defaultOutputOf(RawLayout layout) { return infoOf(layout).made; }
 
 bool layoutTakes(RawLayout layout, Output output) {
   return output == infoOf(layout).made || output == infoOf(layout).alsoMade;
@@ -338,8 +361,7 @@ RawParts rawLayoutParts(std::optional<RawLayout> layout, Output output, const Bu
   switch (*layout) {
     case RawLayout::gbrp: return {plane(1), plane(2), plane(0)};
     case RawLayout::gray: return {plane(output == Output::rgbi ? 3 : 0)};
-    case RawLayout::bgr0:
-    case RawLayout::rgb565le: break;
+    default: break;
   }
   return {std::span<const std::uint8_t>(out.data(), out.size())};
 }

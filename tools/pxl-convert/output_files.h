@@ -106,6 +106,11 @@ void refuseSharedFiles(const std::vector<NamedFile>& files);
 void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* pixels,
               std::int32_t width, std::int32_t height, int channels);
 
+// The same for 16-bit samples in the processor's byte order (PNG stores
+// them big-endian), tagged as linear light, as sensor values are.
+void writePng16(std::FILE* stream, const std::string& target, const std::uint16_t* samples,
+                std::int32_t width, std::int32_t height, int channels);
+
 struct WrittenPicture {
   std::string file;
   std::string content;  // what the picture shows
@@ -121,20 +126,28 @@ std::vector<WrittenPicture> writePngs(OutputFiles& files, const std::string& tar
 // The frame layouts of raw video as other programs name them (a video
 // encoder's -pix_fmt), each made of the library's output of one
 // conversion without copying: its planes reordered or its pels as they are.
+// From the pxl formats' outputs:
 //   gbrp      planes G, B, R of W*H bytes, from rgb (or rgbi's balanced
 //             planes)
 //   gray      W*H bytes, from grey (or rgbi's intensity plane)
 //   bgr0      W*H pels of bytes B, G, R, 0, from rgb32
 //   rgb565le  W*H 16-bit little-endian 5-6-5 pels, from rgb565
-enum class RawLayout { gbrp, gray, bgr0, rgb565le };
+// The raw formats make gbrp, gray and bgr0 (its fourth byte 255) and the
+// rest (raw_conversion.h): gbrp16le, gray16le, rgb24, bgr24, rgba, bgra,
+// rgb48le.
+enum class RawLayout {
+  gbrp, gray, bgr0, rgb565le,
+  gbrp16le, gray16le, rgb24, bgr24, rgba, bgra, rgb48le
+};
 
 std::optional<RawLayout> rawLayoutNamed(std::string_view name);
 const char* rawLayoutName(RawLayout layout);
 // "gbrp, gray, bgr0 or rgb565le".
 std::string rawLayoutNameList();
-// The output a layout is made from when --to is not given, and whether it
-// can be made from `output`.
-Output defaultOutputOf(RawLayout layout);
+// For the pxl formats: the output a layout is made from when --to is not
+// given (none for the layouts of raw formats only), and whether it can be
+// made from `output`.
+std::optional<Output> defaultOutputOf(RawLayout layout);
 bool layoutTakes(RawLayout layout, Output output);
 // The parts of `out` (the library's output of `output`, laid out as at
 // Job, for a frame of `geometry`) that make one frame of `layout`, in

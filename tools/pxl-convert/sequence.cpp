@@ -117,11 +117,13 @@ bool asksForSequence(const Options& o) {
 }
 
 FrameWork conversionWork(const Options& o, const Conversion& conversion,
-                         const FrameGeometry& geometry, const Settings& settings) {
+                         const FrameGeometry& geometry, const Settings& settings,
+                         bool timingToStandardError) {
   const Output output = conversion.output;
+  const RunOptions run{o.portable, o.time, timingToStandardError};
   return {
-      [&conversion, &settings, portable = o.portable](const Frame& frame) {
-        return runConversion(conversion, frame, settings, {portable, false, false});
+      [&conversion, settings, run](const Frame& frame) {
+        return runConversion(conversion, frame, settings, run);
       },
       pictureSuffixes(output),
       [output, geometry](OutputFiles& files, const std::string& target, const Buffer& out) {

@@ -26,9 +26,11 @@ struct FrameWork {
   std::function<RawParts(const Buffer& out)> rawParts;
 };
 
-// The work of one of the library's conversions as the command line sets it.
+// The work of one of the library's conversions as the command line sets it
+// (--time's line on standard error when `timingToStandardError`).
 FrameWork conversionWork(const Options& options, const Conversion& conversion,
-                         const FrameGeometry& geometry, const Settings& settings);
+                         const FrameGeometry& geometry, const Settings& settings,
+                         bool timingToStandardError);
 
 // Whether the command line asks for a sequence: --frames, --skip or a
 // numbered --out name.
