@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "frame_sequence.h"
+#include "random_bytes.h"
 #include "tool_process.h"
 
 namespace tooltest {
@@ -25,6 +26,15 @@ std::string findFfmpeg() {
   std::string path = found.out;
   while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
   return path;
+}
+
+// Sets `ffmpeg`, or skips the test (fails it with PXL_REQUIRE_FFMPEG set).
+void useFfmpeg(std::string& ffmpeg) {
+  ffmpeg = findFfmpeg();
+  if (!ffmpeg.empty()) return;
+  if (std::getenv("PXL_REQUIRE_FFMPEG") != nullptr)
+    FAIL() << "PXL_REQUIRE_FFMPEG is set, but ffmpeg is not installed";
+  GTEST_SKIP() << "ffmpeg is not installed: the FFmpeg round trips are skipped";
 }
 
 struct EncoderCase {
@@ -60,14 +70,7 @@ void clearFourthBytes(Bytes& pels) {
 
 class ToolFfmpeg : public testing::TestWithParam<EncoderCase> {
  protected:
-  void SetUp() override {
-    ffmpeg_ = findFfmpeg();
-    if (ffmpeg_.empty()) {
-      if (std::getenv("PXL_REQUIRE_FFMPEG") != nullptr)
-        FAIL() << "PXL_REQUIRE_FFMPEG is set, but ffmpeg is not installed";
-      GTEST_SKIP() << "ffmpeg is not installed: the FFmpeg round trips are skipped";
-    }
-  }
+  void SetUp() override { useFfmpeg(ffmpeg_); }
   std::string ffmpeg_;
 };
 
@@ -133,6 +136,68 @@ INSTANTIATE_TEST_SUITE_P(
                     EncoderCase{"Bgr0OfBayer", "bayer", "bgr0", "rgb32", "bgr0"},
                     EncoderCase{"Rgb565leOfBayer", "bayer", "rgb565le", "rgb565", "bgr0"}),
     [](const testing::TestParamInfo<EncoderCase>& info) { return std::string(info.param.name); });
+
+// Raw sensor formats: the 16-bit layouts (and an 8-bit interleaved one)
+// through FFV1 and back, and FFmpeg's reading of them as the colours the
+// tool writes in an interleaved layout.
+struct RawEncoderCase {
+  const char* name;
+  std::vector<std::string> format;  // --format and what it needs
+  std::size_t frameBytes;           // of a 32x16 frame
+  std::string layout;
+  std::string pixels;  // a layout FFmpeg converts the video to, which the tool also writes
+};
+
+void PrintTo(const RawEncoderCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolFfmpegRawFormat : public testing::TestWithParam<RawEncoderCase> {
+ protected:
+  void SetUp() override { useFfmpeg(ffmpeg_); }
+  std::string ffmpeg_;
+};
+
+TEST_P(ToolFfmpegRawFormat, LosslessRoundTripGivesTheToolsRawFrames) {
+  const RawEncoderCase& c = GetParam();
+  constexpr int kFrames = 4;
+  const TempDir dir;
+  writeFile(dir / "in.raw", pxltest::randomBytes(kFrames * c.frameBytes));
+  std::string tool = toolCommand() + " --in in.raw --frames all --width 32 --height 16";
+  for (const std::string& a : c.format) tool += " " + a;
+  const std::string ffmpeg = "'" + ffmpeg_ + "' -nostdin -v error";
+
+  ASSERT_EQ(runShell(tool + " --raw-out " + c.layout + " -o own.raw", dir.path()).exitStatus, 0);
+  ASSERT_EQ(runShell(tool + " --raw-out " + c.pixels + " -o pixels.raw", dir.path()).exitStatus, 0);
+  const ToolRun encoded =
+      runShell(tool + " --raw-out " + c.layout + " -o - | " + ffmpeg + " -f rawvideo -pix_fmt " +
+                   c.layout + " -s 32x16 -i pipe:0 -c:v ffv1 -y out.mkv",
+               dir.path());
+  ASSERT_EQ(encoded.exitStatus, 0) << encoded.err;
+  for (const std::string& layout : {c.layout, c.pixels}) {
+    SCOPED_TRACE("decoded as " + layout);
+    const ToolRun decoded = runShell(ffmpeg + " -i out.mkv -f rawvideo -pix_fmt " + layout +
+                                         " -y decoded.raw",
+                                     dir.path());
+    ASSERT_EQ(decoded.exitStatus, 0) << decoded.err;
+    EXPECT_EQ(readFile(dir / "decoded.raw"),
+              readFile(dir / (layout == c.layout ? "own.raw" : "pixels.raw")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachLayout, ToolFfmpegRawFormat,
+    testing::Values(
+        RawEncoderCase{"Gbrp16leOfBayer12p", {"--format", "bayer_rggb12p"}, 32 * 16 * 3 / 2,
+                       "gbrp16le", "rgb48le"},
+        RawEncoderCase{"Rgb48leOfBayer10", {"--format", "bayer_bggr10"}, 32 * 16 * 2, "rgb48le",
+                       "rgb48le"},
+        RawEncoderCase{"Gray16leOfMono12p", {"--format", "mono12p"}, 32 * 16 * 3 / 2, "gray16le",
+                       "gray16le"},
+        RawEncoderCase{"Gray16leOfSamples",
+                       {"--format", "bayer_grbg12packed", "--to", "samples", "--black", "100"},
+                       32 * 16 * 3 / 2, "gray16le", "gray16le"},
+        RawEncoderCase{"GbrpOfBayer14p", {"--format", "bayer_rggb14p", "--white", "9000"},
+                       32 * 16 * 7 / 4, "gbrp", "rgb24"}),
+    [](const testing::TestParamInfo<RawEncoderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tooltest

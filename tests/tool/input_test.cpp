@@ -148,7 +148,8 @@ TEST(ToolHelp, DescribesTheOptions) {
   for (const char* option : {"--in", "--format", "--width", "--height", "--stride", "--pattern",
                              "--to", "--raw", "--weights", "--gains", "--chunk-rows",
                              "--arriving", "--threads", "--portable", "--time", "--demo", "--save-input",
-                             "--frames", "--skip", "--quiet", "--raw-out"})
+                             "--frames", "--skip", "--quiet", "--raw-out", "--packing", "--bits",
+                             "--black", "--white", "--depth", "--scale16"})
     EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
   EXPECT_NE(help.out.find("  -o, --out "), std::string::npos);
 }
