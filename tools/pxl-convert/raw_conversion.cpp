@@ -199,7 +199,10 @@ RawJob rawJob(const Options& o, bool timingToStandardError) {
   RawJob job;
   job.geometry = describeRawFrame(*o.rawFormat, {o.packing, o.bits, o.pattern}, *o.width,
                                   *o.height, o.stride);
-  const auto [output, target] = chooseTarget(o, job.geometry);
+  // Named copies: lambdas cannot capture structured bindings in C++20.
+  const std::pair<Output, RawTarget> chosen = chooseTarget(o, job.geometry);
+  const Output output = chosen.first;
+  const RawTarget target = chosen.second;
   job.output = output;
   const RawConverter converter(job.geometry, optionsOf(o, job.geometry, output), target,
                                o.portable);
@@ -226,10 +229,11 @@ RawJob rawJob(const Options& o, bool timingToStandardError) {
       },
       [target, converter](const Buffer& out) {
         RawParts parts;
-        for (int k = 0; k < target.planes; ++k)
-          parts.emplace_back(out.data() + static_cast<std::size_t>(target.order[static_cast<std::size_t>(k)]) *
-                                              converter.planeBytes(),
-                             converter.planeBytes());
+        const std::size_t size = converter.planeBytes();
+        for (int k = 0; k < target.planes; ++k) {
+          const auto plane = static_cast<std::size_t>(target.order[static_cast<std::size_t>(k)]);
+          parts.emplace_back(out.data() + plane * size, size);
+        }
         return parts;
       },
   };

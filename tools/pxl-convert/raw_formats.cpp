@@ -67,10 +67,12 @@ std::optional<RawFormat> rawFormatNamed(std::string_view name) {
   if (name == "raw") return f;
   if (name == "mono8") return RawFormat{f.name, PXLRAW_PACKING_8BIT, 8, kMonochrome, false};
   std::string_view rest = name;
-  if (rest.starts_with("bayer")) {
-    rest.remove_prefix(5);
-    if (rest.starts_with("_")) {
-      rest.remove_prefix(1);
+  // V4L2's names: srggb12p is bayer_rggb12p, sbggr16 bayer_bggr16.
+  const bool v4l2 = rest.starts_with("s");
+  if (rest.starts_with("bayer") || v4l2) {
+    rest.remove_prefix(v4l2 ? 1 : 5);
+    if (v4l2 || rest.starts_with("_")) {
+      if (!v4l2) rest.remove_prefix(1);
       for (std::int32_t t = 0; t < kPatternTypes; ++t)
         if (rest.starts_with(patternName(t))) {
           f.pattern = t;
@@ -83,7 +85,7 @@ std::optional<RawFormat> rawFormatNamed(std::string_view name) {
     if (!bits) return std::nullopt;
     f.bits = bits;
     f.packing = packingOfSuffix(rest, *bits, PXLRAW_PACKING_CSI2);
-    if (!f.packing) return std::nullopt;
+    if (!f.packing || (v4l2 && rest == "packed")) return std::nullopt;
     return f;
   }
   const bool genicam = rest.starts_with("mono");

@@ -19,6 +19,8 @@ namespace pxlconvert {
 //                        (bayer_rggb12), else --pattern gives it
 //   bayerNp, bayer_PATNp MIPI CSI-2 RAW10/12/14 packing (N 10, 12, 14)
 //   bayer12packed, bayer_PAT12packed  the GigE Vision 12-bit packing
+//   sPATN, sPATNp        V4L2's names of bayer_PATN and bayer_PATNp
+//                        (srggb12p, sbggr16)
 //   mono8                8-bit monochrome samples
 //   monoN                16-bit words, LSB-aligned (N 10, 12, 14, 16)
 //   monoNp               the PFNC bit stream, LSB first (N 10, 12, 14)
