@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <regex>
 
 #include "frame_sequence.h"
 #include "png_file.h"
@@ -274,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
     EachOutput, ToolRawOutput,
     testing::Values(
         OutputCase{"RgbPng", kRggb12p, kRggb12pFormat, {}, PXLRAW_FORMAT_RGB24, {}, K::png8},
+        OutputCase{"RgbPngOnThePortablePaths", kRggb12p, kRggb12pFormat, {"--portable"},
+                   PXLRAW_FORMAT_RGB24, {}, K::png8},
         OutputCase{"RgbPngWithLevels", kRggb12p, kRggb12pFormat, kLevels, PXLRAW_FORMAT_RGB24,
                    levels(), K::png8},
         OutputCase{"Rgb16Png", kRggb12p, kRggb12pFormat, {"--depth", "16"}, PXLRAW_FORMAT_RGB48,
@@ -339,6 +342,22 @@ TEST(ToolRaw, EightBitMosaicPngIsTheBayerExportsPng) {
                 .exitStatus,
             0);
   EXPECT_EQ(readPng(dir / "raw.png").pixels, readPng(dir / "pxl.png").pixels);
+}
+
+// --time names the export and the frame, and writes nothing else.
+TEST(ToolRaw, TimeNamesTheExportAndTheFrame) {
+  const RawFrameBytes frame = randomRawFrame(kMono10p, 16, 6, 2);
+  const TempDir dir;
+  writeFile(dir / "in.raw", frame.bytes);
+  const ToolRun run = runTool(Strings{"--in", "in.raw", "--format", "mono10p", "--time", "--portable"} +
+                                  frameArguments(frame),
+                              dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("pxlraw_convert, one call \\(16x6 mono10p, stride 22, "
+                                                   "portable paths\\): median [0-9.]+ ms of [0-9]+ "
+                                                   "runs, [0-9.]+ MP/s\n")))
+      << run.out;
+  EXPECT_EQ(dir.entries(), Strings{"in.raw"});
 }
 
 // Frames of a raw format back to back: 16-bit PNG files, or one stream.
