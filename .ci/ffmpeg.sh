@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# pxl-convert's raw video frames piped into FFmpeg, encoded losslessly (FFV1) and decoded back; the tool's tests.
+# pxl-convert's raw video frames piped into FFmpeg's lossless encoder and back; the tool's tests.
 # Debian's ffmpeg is installed, the dev build made, and the tool's tests
 # run with PXL_REQUIRE_FFMPEG set, so the FFmpeg round trips fail rather
 # than skip should ffmpeg be missing.
