@@ -89,17 +89,20 @@ bool writesRaw(const Options& o) { return o.raw || o.rawOut.has_value(); }
 
 // How the command line combines with a sequence, checked before anything
 // is read or written.
-void checkSequenceOptions(const Options& o, const std::optional<NumberedName>& numbered) {
+// Returns --out as a numbered name, if it is one.
+std::optional<NumberedName> checkSequenceOptions(const Options& o) {
   if (!o.in)
     throw usageError("--frames, --skip and numbered --out names take their frames from --in");
   if (o.time) throw usageError("--time applies to one frame, not to --frames or --skip");
   if (o.saveInput)
     throw usageError("--save-input applies to one frame, not to --frames or --skip");
   if (!o.out) throw usageError("nothing to do: give --out FILE");
+  std::optional<NumberedName> numbered = NumberedName::parse("--out", *o.out);
   if (!writesRaw(o) && !numbered && o.frames != 1)
     throw usageError("--out '" + *o.out +
                      "' names one PNG file: give a numbered name such as out-%04d.png for a "
                      "sequence, --frames 1, or --raw-out for raw frames");
+  return numbered;
 }
 
 // " (frames 3 to 5 were written)" and the like; nothing when none was.
@@ -136,8 +139,7 @@ FrameWork conversionWork(const Options& o, const Conversion& conversion,
 }
 
 void runSequence(const Options& o, const FrameGeometry& geometry, const FrameWork& work) {
-  const std::optional<NumberedName> numbered = NumberedName::parse("--out", *o.out);
-  checkSequenceOptions(o, numbered);
+  const std::optional<NumberedName> numbered = checkSequenceOptions(o);
   const NamedFile input{"--in '" + *o.in + "'", *o.in, true};
   if (!numbered) refuseSharedFiles({input, {"--out '" + *o.out + "'", *o.out}});
 
