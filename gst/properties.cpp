@@ -11,8 +11,8 @@ void installDouble(GObjectClass* klass, guint id, const char* name, const char* 
       g_param_spec_double(name, nick, blurb, minimum, maximum, fallback, kPropertyFlags));
 }
 
-void installWeights(GObjectClass* klass, gdouble minimum, gdouble maximum, const char* use,
-                    const char* rule) {
+void installCommonProperties(GObjectClass* klass, gdouble minimum, gdouble maximum,
+                             const char* use, const char* rule) {
   static const char* const names[] = {"red-weight", "green-weight", "blue-weight"};
   static const char* const nicks[] = {"Red weight", "Green weight", "Blue weight"};
   static const char* const colours[] = {"red", "green", "blue"};
@@ -24,11 +24,6 @@ void installWeights(GObjectClass* klass, gdouble minimum, gdouble maximum, const
     installDouble(klass, kRedWeight + i, names[i], nicks[i], blurb, minimum, maximum,
                   kDefaultWeights[i]);
   }
-}
-
-void installCommonProperties(GObjectClass* klass, gdouble minimum, gdouble maximum,
-                             const char* use, const char* rule) {
-  installWeights(klass, minimum, maximum, use, rule);
   g_object_class_install_property(
       klass, kThreads,
       g_param_spec_uint("threads", "Threads",

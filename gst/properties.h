@@ -36,10 +36,6 @@ struct CommonProperties {
 void installCommonProperties(GObjectClass* klass, gdouble minimum, gdouble maximum,
                              const char* use, const char* rule);
 
-// Only the three weights, for an element without threads.
-void installWeights(GObjectClass* klass, gdouble minimum, gdouble maximum, const char* use,
-                    const char* rule);
-
 // Sets or gets a common property; false for another id.
 bool setCommonProperty(CommonProperties& p, guint id, const GValue* value);
 bool getCommonProperty(const CommonProperties& p, guint id, GValue* value);

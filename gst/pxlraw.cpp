@@ -7,8 +7,10 @@
 
 #include "caps.h"
 #include "destination.h"
+#include "parallelism.h"
 #include "properties.h"
 #include "pxl/raw.h"
+#include "pxl/raw_bands.hpp"
 #include "raw_caps.h"
 
 GST_DEBUG_CATEGORY_STATIC(gst_pxl_raw_debug);
@@ -84,7 +86,7 @@ bool takes(const OutputFormat& o, const pxlgst::RawLayout& layout) {
 constexpr gdouble kMaxGain = static_cast<gdouble>(PXLRAW_GAIN_MAX) / PXLRAW_GAIN_ONE;
 
 struct RawProperties {
-  pxlgst::CommonProperties common;  // the weights of grey outputs of mosaics
+  pxlgst::CommonProperties common;  // the weights of grey outputs of mosaics, threads
   guint blackLevel = 0;
   guint whiteLevel = 0;
   gdouble gains[3] = {1.0, 1.0, 1.0};
@@ -231,8 +233,8 @@ static gboolean setCaps(GstBaseTransform* trans, GstCaps* incaps, GstCaps* outca
   return TRUE;
 }
 
-// Converts the source rows into the mapped output frame; the library's
-// status.
+// Converts the source rows into the mapped output frame, in bands of rows
+// on `threads` threads; the library's status.
 static std::uint32_t convert(GstPxlRaw* self, const std::uint8_t* data, std::int64_t stride,
                              GstVideoFrame* out) {
   GST_OBJECT_LOCK(self);
@@ -276,7 +278,9 @@ static std::uint32_t convert(GstPxlRaw* self, const std::uint8_t* data, std::int
   target.format = o.format;
   for (int i = 0; i < o.componentCount; ++i) target.data[i] = d.plane(i);
   target.stride = std::int64_t{d.stride()} * unit;
-  const std::uint32_t status = pxlraw_convert(&source, &options, &target);
+  // The library's bytes are the same on every path: no portable property.
+  const std::uint32_t status = pxl::bands::convertRaw(
+      &source, &options, &target, pxlgst::parallelismFor(p.common.threads, false));
   if (status == PXL_STATUS_OK) d.finish();
   return status;
 }
@@ -328,8 +332,8 @@ static void gst_pxl_raw_class_init(GstPxlRawClass* klass) {
   GObjectClass* object = G_OBJECT_CLASS(klass);
   object->set_property = setProperty;
   object->get_property = getProperty;
-  pxlgst::installWeights(object, 0.0, 1.0, "grey output of a mosaic",
-                         "; the three weights must sum to 1 (within 1e-6)");
+  pxlgst::installCommonProperties(object, 0.0, 1.0, "grey output of a mosaic",
+                                  "; the three weights must sum to 1 (within 1e-6)");
   g_object_class_install_property(
       object, PROP_BLACK_LEVEL,
       g_param_spec_uint("black-level", "Black level",

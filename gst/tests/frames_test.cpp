@@ -674,6 +674,16 @@ int main(int argc, char** argv) {
        std::string(packed) + "format=mono,packing=gige12,bits=12,width=26,height=6",
        "pxlraw full-scale=false", "video/x-raw,format=GRAY16_LE",
        raw(PXLRAW_FORMAT_GREY16, grey, 2)},
+      // Bands on several threads: the one-call bytes.
+      {"raw threads GBR", "video/x-bayer,format=rggb12le,width=256,height=300,framerate=30/1",
+       "pxlraw threads=4 black-level=128", "video/x-raw,format=GBR",
+       raw(PXLRAW_FORMAT_PLANES8, rgb, 1, levels(128, 0))},
+      {"raw threads csi2 GRAY16",
+       std::string(packed) + "format=gbrg,packing=csi2,bits=10,width=200,height=160",
+       "pxlraw threads=3 red-gain=2", "video/x-raw,format=GRAY16_LE",
+       raw(PXLRAW_FORMAT_GREY16, grey, 2, gains(8192, 4096, 4096, fullScale()))},
+      {"raw threads 0 GRAY8", "video/x-raw,format=GRAY16_LE,width=160,height=200,framerate=30/1",
+       "pxlraw threads=0", "video/x-raw,format=GRAY8", raw(PXLRAW_FORMAT_GREY8, grey, 1)},
   };
   cases.insert(cases.end(), rawCases.begin(), rawCases.end());
   for (const Case& c : cases) run(c);
