@@ -1,12 +1,12 @@
 #include "pxlraw.h"
 
 #include <cmath>
-#include <cstring>
 
 #include <gst/video/video.h>
 
 #include "caps.h"
 #include "destination.h"
+#include "frame_io.h"
 #include "parallelism.h"
 #include "properties.h"
 #include "pxl/raw.h"
@@ -188,29 +188,6 @@ static GstCaps* transformCaps(GstBaseTransform* trans, GstPadDirection direction
   return both;
 }
 
-// The size of a frame of `caps`: a raw source's rows defaultRawStride
-// apart (its buffers may differ: a GstVideoMeta gives their layout), the
-// video info's size for an output or a GRAY source.
-static gboolean frameSize(GstCaps* caps, gsize* size) {
-  const GstStructure* s = gst_caps_get_structure(caps, 0);
-  if (!gst_structure_has_name(s, "video/x-raw")) {
-    pxlgst::RawLayout layout;
-    if (!pxlgst::rawLayoutOf(s, &layout)) return FALSE;
-    *size = static_cast<gsize>(pxlgst::defaultRawStride(layout.rowBytes)) *
-            static_cast<gsize>(layout.height);
-    return TRUE;
-  }
-  GstVideoInfo info;
-  if (!gst_video_info_from_caps(&info, caps)) return FALSE;
-  *size = GST_VIDEO_INFO_SIZE(&info);
-  return TRUE;
-}
-
-static gboolean transformSize(GstBaseTransform*, GstPadDirection, GstCaps*, gsize,
-                              GstCaps* othercaps, gsize* othersize) {
-  return frameSize(othercaps, othersize);
-}
-
 static gboolean setCaps(GstBaseTransform* trans, GstCaps* incaps, GstCaps* outcaps) {
   GstPxlRaw* self = GST_PXL_RAW(trans);
   pxlgst::RawLayout layout;
@@ -235,8 +212,9 @@ static gboolean setCaps(GstBaseTransform* trans, GstCaps* incaps, GstCaps* outca
 
 // Converts the source rows into the mapped output frame, in bands of rows
 // on `threads` threads; the library's status.
-static std::uint32_t convert(GstPxlRaw* self, const std::uint8_t* data, std::int64_t stride,
-                             GstVideoFrame* out) {
+static std::uint32_t convertRows(GstBaseTransform* trans, const std::uint8_t* data,
+                                 std::int64_t stride, GstVideoFrame* out) {
+  GstPxlRaw* self = GST_PXL_RAW(trans);
   GST_OBJECT_LOCK(self);
   const RawProperties p = self->props;
   GST_OBJECT_UNLOCK(self);
@@ -288,44 +266,10 @@ static std::uint32_t convert(GstPxlRaw* self, const std::uint8_t* data, std::int
 static GstFlowReturn transform(GstBaseTransform* trans, GstBuffer* inbuf, GstBuffer* outbuf) {
   GstPxlRaw* self = GST_PXL_RAW(trans);
   const pxlgst::RawLayout& l = self->layout;
-  gint64 offset = 0;
-  gint64 stride = pxlgst::defaultRawStride(l.rowBytes);
-  if (const GstVideoMeta* meta = gst_buffer_get_video_meta(inbuf)) {
-    offset = static_cast<gint64>(meta->offset[0]);
-    stride = meta->stride[0];
-  }
-  GstMapInfo in;
-  if (!gst_buffer_map(inbuf, &in, GST_MAP_READ)) {
-    GST_ELEMENT_ERROR(self, RESOURCE, READ, (nullptr), ("cannot map the input buffer"));
-    return GST_FLOW_ERROR;
-  }
-  if (stride < l.rowBytes ||
-      offset + stride * (l.height - 1) + l.rowBytes > static_cast<gint64>(in.size)) {
-    gst_buffer_unmap(inbuf, &in);
-    GST_ELEMENT_ERROR(self, STREAM, FORMAT, (nullptr),
-                      ("a %d x %d source of %" G_GINT64_FORMAT " bytes a row, rows %"
-                       G_GINT64_FORMAT " bytes apart, does not fit a buffer of %"
-                       G_GSIZE_FORMAT " bytes",
-                       l.width, l.height, l.rowBytes, stride, in.size));
-    return GST_FLOW_ERROR;
-  }
-  GstVideoFrame out;
-  if (!gst_video_frame_map(&out, &self->out, outbuf, GST_MAP_WRITE)) {
-    gst_buffer_unmap(inbuf, &in);
-    GST_ELEMENT_ERROR(self, RESOURCE, WRITE, (nullptr), ("cannot map the output frame"));
-    return GST_FLOW_ERROR;
-  }
-  const std::uint32_t status = convert(self, in.data + offset, stride, &out);
-  gst_video_frame_unmap(&out);
-  gst_buffer_unmap(inbuf, &in);
-  if (status != PXL_STATUS_OK) {
-    char name[PXL_STATUS_NAME_SIZE];
-    GST_ELEMENT_ERROR(self, LIBRARY, FAILED, (nullptr),
-                      ("the conversion returned %s",
-                       pxlraw_statusName(status, name, sizeof name)));
-    return GST_FLOW_ERROR;
-  }
-  return GST_FLOW_OK;
+  const pxlgst::SourceRows rows{l.width, l.height, l.rowBytes,
+                                pxlgst::defaultRawStride(l.rowBytes), G_MAXINT64};
+  return pxlgst::transformFrame(trans, inbuf, outbuf, &self->out, rows, convertRows,
+                                pxlraw_statusName);
 }
 
 static void gst_pxl_raw_class_init(GstPxlRawClass* klass) {
@@ -382,7 +326,7 @@ static void gst_pxl_raw_class_init(GstPxlRawClass* klass) {
   GstBaseTransformClass* base = GST_BASE_TRANSFORM_CLASS(klass);
   base->transform_caps = transformCaps;
   base->fixate_caps = pxlgst::fixateCaps;
-  base->transform_size = transformSize;
+  base->transform_size = pxlgst::transformSize;
   base->set_caps = setCaps;
   base->transform = transform;
   base->passthrough_on_same_caps = FALSE;
