@@ -205,13 +205,18 @@ static gboolean setCaps(GstBaseTransform* trans, GstCaps* incaps, GstCaps* outca
     GST_DEBUG_OBJECT(trans, "output size differs from the source's");
     return FALSE;
   }
+  // The output planes take rows of at most G_MAXINT32 bytes.
+  if (std::int64_t{layout.width} * output->pelBytes > G_MAXINT32) {
+    GST_DEBUG_OBJECT(trans, "output rows too long");
+    return FALSE;
+  }
   self->layout = layout;
   self->output = output;
   return TRUE;
 }
 
 // Converts the source rows into the mapped output frame, in bands of rows
-// on `threads` threads; the library's status.
+// on the threads the threads property asks for; the library's status.
 static std::uint32_t convertRows(GstBaseTransform* trans, const std::uint8_t* data,
                                  std::int64_t stride, GstVideoFrame* out) {
   GstPxlRaw* self = GST_PXL_RAW(trans);
