@@ -384,7 +384,7 @@ TEST(ToolRaw, SequencesOfRawFrames) {
             0);
   EXPECT_EQ(dir.entries(), (Strings{"f2.png", "f3.png", "in.raw"}));
   for (int k = 2; k <= 3; ++k)
-    EXPECT_EQ(readPng16(dir / ("f" + std::to_string(k) + ".png")).samples,
+    EXPECT_EQ(readPng16(dir / (std::to_string(k).insert(0, 1, 'f') + ".png")).samples,
               samples16(libraryRaw(source, frames[static_cast<std::size_t>(k - 1)], PXLRAW_FORMAT_GREY16, {})));
 }
 

@@ -255,8 +255,8 @@ TEST(ToolFrameSequence, NumberedPngFilesHoldEachFramesPictures) {
   for (int k = 1; k <= 2; ++k) {
     const RawFrame& f = sequence.frames[static_cast<std::size_t>(k - 1)];
     const std::vector<Picture> pictures = picturesOf("rgbi", libraryOutput(f, "rgbi"), f.width, f.height);
-    EXPECT_EQ(readPng(dir / ("p" + std::to_string(k) + ".png")).pixels, pictures[0].pixels);
-    EXPECT_EQ(readPng(dir / ("p" + std::to_string(k) + "-intensity.png")).pixels, pictures[1].pixels);
+    EXPECT_EQ(readPng(dir / (std::to_string(k).insert(0, 1, 'p') + ".png")).pixels, pictures[0].pixels);
+    EXPECT_EQ(readPng(dir / (std::to_string(k).insert(0, 1, 'p') + "-intensity.png")).pixels, pictures[1].pixels);
   }
 }
 
