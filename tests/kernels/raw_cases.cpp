@@ -8,15 +8,16 @@
 // second pass starting right after the page before it, so a read past
 // either end faults; every destination row has canaries before and after
 // it and starts from a different canary for the variant and the
-// reference, so unwritten and over-written bytes both show. The 8-bit
-// mapping, which the vector stores compute without a division, is also
-// checked for every white level on a sample of values and for every value
-// on many white levels.
+// reference, so unwritten and over-written bytes both show. The 8-bit and
+// 16-bit full-scale mappings, which the vector stores compute without a
+// division, are also checked for every white level on a sample of values
+// and for every value on many white levels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "canary.h"
@@ -269,15 +270,22 @@ void compareStores(const KernelTable& variant, const KernelTable& reference) {
       }
 }
 
-// The 8-bit mapping of the variant's plane store against the reference's
-// for values `values` at white level W.
-::testing::AssertionResult sameMapping8(const KernelTable& variant, const KernelTable& reference,
-                                        std::uint32_t white, const std::vector<U16>& values) {
-  const rk::OutputScale scale = rk::outputScaleFor(white, false);
+// The mapping of the variant's plane store against the reference's for
+// values `values` at white level W: 8-bit, or 16-bit full scale.
+template <bool Full16>
+::testing::AssertionResult sameMapping(const KernelTable& variant, const KernelTable& reference,
+                                       std::uint32_t white, const std::vector<U16>& values) {
+  const rk::OutputScale scale = rk::outputScaleFor(white, Full16);
   const auto n = static_cast<std::int32_t>(values.size());
-  std::vector<std::uint8_t> expected(values.size()), actual(values.size());
-  reference.storePlane8(values.data(), expected.data(), n, scale);
-  variant.storePlane8(values.data(), actual.data(), n, scale);
+  using Out = std::conditional_t<Full16, U16, std::uint8_t>;
+  std::vector<Out> expected(values.size()), actual(values.size());
+  if constexpr (Full16) {
+    reference.storePlane16(values.data(), expected.data(), n, scale);
+    variant.storePlane16(values.data(), actual.data(), n, scale);
+  } else {
+    reference.storePlane8(values.data(), expected.data(), n, scale);
+    variant.storePlane8(values.data(), actual.data(), n, scale);
+  }
   for (std::size_t i = 0; i < values.size(); ++i)
     if (expected[i] != actual[i])
       return ::testing::AssertionFailure() << "white " << white << ", value " << values[i] << ": "
@@ -285,8 +293,11 @@ void compareStores(const KernelTable& variant, const KernelTable& reference) {
   return ::testing::AssertionSuccess();
 }
 
-void compareMapping8(const KernelTable& variant, const KernelTable& reference) {
-  // Every white level: the values 0 to 31, W - 31 to W, and 64 random ones.
+// Every white level: the values 0 to 31, W - 31 to W, and 64 random ones;
+// then every value for the white levels at the estimates' boundaries and
+// some random ones.
+template <bool Full16>
+void compareMapping(const KernelTable& variant, const KernelTable& reference) {
   std::vector<U16> values;
   for (std::uint32_t white = 1; white <= 65535; ++white) {
     values.clear();
@@ -294,17 +305,16 @@ void compareMapping8(const KernelTable& variant, const KernelTable& reference) {
     for (std::uint32_t y = white > 31 ? white - 31 : 0; y <= white; ++y)
       values.push_back(static_cast<U16>(y));
     for (int k = 0; k < 64; ++k) values.push_back(static_cast<U16>(randomInt(0, static_cast<int>(white))));
-    ASSERT_TRUE(sameMapping8(variant, reference, white, values));
+    ASSERT_TRUE(sameMapping<Full16>(variant, reference, white, values));
   }
-  // Every value for the white levels at the estimate's boundaries and
-  // some random ones.
-  std::vector<std::uint32_t> whites = {1,   2,    3,    127,  128,   129,   255,   256,   257,
-                                       510, 511,  1023, 4095, 16383, 32767, 32768, 32769, 65535};
+  std::vector<std::uint32_t> whites = {1,    2,    3,     127,   128,   129,   255,   256,
+                                       257,  510,  511,   1023,  4095,  16383, 21845, 32767,
+                                       32768, 32769, 43690, 65534, 65535};
   for (int k = 0; k < 40; ++k) whites.push_back(static_cast<std::uint32_t>(randomInt(1, 65535)));
   for (const std::uint32_t white : whites) {
     values.resize(white + 1);
     for (std::uint32_t y = 0; y <= white; ++y) values[y] = static_cast<U16>(y);
-    ASSERT_TRUE(sameMapping8(variant, reference, white, values));
+    ASSERT_TRUE(sameMapping<Full16>(variant, reference, white, values));
   }
 }
 
@@ -327,7 +337,11 @@ void compareRaw(const KernelTable& variant, const KernelTable& reference) {
   }
   {
     SCOPED_TRACE("8-bit mapping");
-    compareMapping8(variant, reference);
+    compareMapping<false>(variant, reference);
+  }
+  {
+    SCOPED_TRACE("16-bit full-scale mapping");
+    compareMapping<true>(variant, reference);
   }
 }
 

@@ -1,6 +1,6 @@
 // The SIMD output stores of the raw kernels, written once over an
 // operation set O (frame/simd) and a tail (simd_tail.h): 16-bit planes and
-// RGB48 in native scale (full-scale 16-bit stores are the tail's), and the
+// RGB48 in native scale or with the per-call full-scale mapping, and the
 // 8-bit planes and interleaved pels with the per-call 8-bit mapping.
 //
 // The 8-bit mapping of y in 0 .. W without a division. With
@@ -108,6 +108,57 @@ inline Map8Form map8FormOf(std::uint32_t white) noexcept {
   return white <= 32768 ? Map8Form::Narrow : Map8Form::Wide;
 }
 
+// The 16-bit full-scale mapping of y in 0 .. W without a division, in the
+// same way: floor((131070 y + W) / (2 W)) = floor((65535 y + h) / W). With
+// 65535 = D W + R (0 <= R < W) that is D y + t, t = floor((R y + h) / W).
+// The estimate e = floor(y A / 2^16), A = floor(R 2^16 / W) < 2^16, is at
+// most R y / W and more than R y / W - 2, while t is at most R y / W + 1/2:
+// so t is e, e + 1 or e + 2, and d = R y + h - e W (below 3 W, 32-bit) tells
+// which. D y + t is at most 65535, so its 16-bit sum is exact.
+template <typename O>
+struct Map16 {
+  using V = typename O::V;
+  V d, r, a, white, half32, white32, twoWhite32, two;
+
+  explicit Map16(std::uint32_t w) noexcept {
+    const std::uint32_t remainder = 65535u % w;
+    d = O::set16(static_cast<int>(65535u / w));
+    r = O::set16(static_cast<int>(remainder));
+    a = O::set16(static_cast<int>((std::uint64_t{remainder} << 16) / w));
+    white = O::set16(static_cast<int>(w));
+    half32 = O::set32(static_cast<std::int32_t>(w / 2));
+    white32 = O::set32(static_cast<std::int32_t>(w));
+    twoWhite32 = O::set32(static_cast<std::int32_t>(2 * w));
+    two = O::set16(2);
+  }
+
+  // The 32-bit products of unsigned 16-bit elements (Lo: elements 0 .. 3
+  // of each lane, Hi: 4 .. 7).
+  PXL_ALWAYS_INLINE static void products(V x, V y, V& lo, V& hi) noexcept {
+    const V l = O::mullo16(x, y), h = O::mulhiU16(x, y);
+    lo = O::unpackLo16(l, h);
+    hi = O::unpackHi16(l, h);
+  }
+  // -1 in each 32-bit element where x < bound, else 0 (both below 2^31 in
+  // magnitude), packed to 16 bits.
+  PXL_ALWAYS_INLINE static V below(V xLo, V xHi, V bound) noexcept {
+    return O::template packsShifted32<31>(O::sub32(xLo, bound), O::sub32(xHi, bound));
+  }
+
+  PXL_ALWAYS_INLINE V operator()(V y) const noexcept {
+    const V e = O::mulhiU16(y, a);
+    V ryLo, ryHi, ewLo, ewHi;
+    products(y, r, ryLo, ryHi);
+    products(e, white, ewLo, ewHi);
+    const V dLo = O::sub32(O::add32(ryLo, half32), ewLo);
+    const V dHi = O::sub32(O::add32(ryHi, half32), ewHi);
+    // t = e + 2 less one for d < 2 W and one more for d < W.
+    const V t = O::add16(O::add16(O::add16(e, two), below(dLo, dHi, twoWhite32)),
+                         below(dLo, dHi, white32));
+    return O::add16(O::mullo16(d, y), t);
+  }
+};
+
 template <typename O, typename Tail>
 struct SimdStores {
   using V = typename O::V;
@@ -189,6 +240,11 @@ struct SimdStores {
       PXL_UNROLL(2)
       for (; i + kWords <= width; i += kWords)
         O::store16(bytesOf(out + i), 16, O::load(bytesOf(in + i), 16));
+    } else {
+      const Map16<O> map(scale.white);
+      PXL_UNROLL(2)
+      for (; i + kWords <= width; i += kWords)
+        O::store16(bytesOf(out + i), 16, map(O::load(bytesOf(in + i), 16)));
     }
     Tail::storePlane16(in + i, out + i, width - i, scale);
   }
@@ -202,6 +258,13 @@ struct SimdStores {
         O::storeInterleaved3x16(bytesOf(out + 3 * static_cast<std::int64_t>(i)),
                                 O::load(bytesOf(r + i), 16), O::load(bytesOf(g + i), 16),
                                 O::load(bytesOf(b + i), 16));
+    } else {
+      const Map16<O> map(scale.white);
+      PXL_UNROLL(2)
+      for (; i + kWords <= width; i += kWords)
+        O::storeInterleaved3x16(bytesOf(out + 3 * static_cast<std::int64_t>(i)),
+                                map(O::load(bytesOf(r + i), 16)), map(O::load(bytesOf(g + i), 16)),
+                                map(O::load(bytesOf(b + i), 16)));
     }
     Tail::storeRGB48(r + i, g + i, b + i, out + 3 * static_cast<std::int64_t>(i), width - i,
                      scale);
