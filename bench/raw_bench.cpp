@@ -3,6 +3,8 @@
 //   unpack-<packing>   a packed row format to SAMPLES16 (default options);
 //   planes16-16le12    a 12-bit mosaic in 16-bit words demosaiced to PLANES16;
 //   planes16-csi2-12   a CSI-2 RAW12 mosaic demosaiced to PLANES16;
+//   planes16full-csi2-12  the same with black level and gains, in full
+//                      16-bit scale (PXLRAW_SCALE_FULL);
 //   rgb24-csi2-12      a CSI-2 RAW12 mosaic with black level 64 and gains
 //                      1.6, 1.0, 1.3 demosaiced to RGB24 (8-bit mapping).
 // Paths:
@@ -50,6 +52,7 @@ struct Conversion {
   std::int32_t bits;
   std::int32_t format;
   bool levels;  // black level 64 and gains 1.6, 1.0, 1.3
+  bool full16 = false;  // PXLRAW_SCALE_FULL
 };
 
 const Conversion kConversions[] = {
@@ -63,6 +66,7 @@ const Conversion kConversions[] = {
     {"unpack-16msb-12", PXLRAW_PACKING_16LE_MSB, 12, PXLRAW_FORMAT_SAMPLES16, false},
     {"planes16-16le12", PXLRAW_PACKING_16LE, 12, PXLRAW_FORMAT_PLANES16, false},
     {"planes16-csi2-12", PXLRAW_PACKING_CSI2, 12, PXLRAW_FORMAT_PLANES16, false},
+    {"planes16full-csi2-12", PXLRAW_PACKING_CSI2, 12, PXLRAW_FORMAT_PLANES16, true, true},
     {"rgb24-csi2-12", PXLRAW_PACKING_CSI2, 12, PXLRAW_FORMAT_RGB24, true},
 };
 constexpr std::uint32_t kBlack = 64;
@@ -121,6 +125,7 @@ std::uint32_t convert(Frame& f) {
     for (std::uint32_t& b : options.blackLevel) b = kBlack;
     for (int k = 0; k < 3; ++k) options.gain[k] = kGains[k];
   }
+  if (f.conversion.full16) options.scale16 = PXLRAW_SCALE_FULL;
   return pxlraw_convert(&source, &options, &output);
 }
 
@@ -181,6 +186,7 @@ struct OpenCvRun {
       cv::min(rgb, cv::Scalar::all(white), rgb);
     }
     if (c.format == PXLRAW_FORMAT_PLANES16) {
+      if (c.full16) rgb.convertTo(rgb, CV_16U, 65535.0 / white);
       cv::split(rgb, planes);
     } else {
       rgb.convertTo(rgb24, CV_8U, 255.0 / white);
