@@ -27,6 +27,7 @@
 
 #include "frame/instruction_sets.h"
 #include "pxl/pxlrt.h"
+#include "raw/kernels/colour_rows.h"
 
 namespace pxl::raw::kernels {
 
@@ -158,6 +159,10 @@ struct KernelTable {
   StorePels8 storeBGR24;
   StorePels8 storeRGBA32;
   StorePels8 storeBGRA32;
+  // The picture-quality rows (colour_rows.h).
+  GradientRow gradientRow;
+  MatrixRow matrixRow;
+  CurveRow curveRow;
 };
 
 // The scalar reference; it runs anywhere.
