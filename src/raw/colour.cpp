@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/float_environment.h"
 #include "pxl/status.h"
+#include "raw/formats.h"
 
 namespace pxl::raw {
 
@@ -73,6 +75,51 @@ void limitCallerTable(const std::uint16_t* callerTable, std::uint32_t white,
                       std::uint16_t* table) noexcept {
   for (std::uint32_t y = 0; y <= white; ++y)
     table[y] = std::min<std::uint16_t>(callerTable[y], 255);
+}
+
+QualityCall qualityCallOf(const pxlraw_Options& options, std::int32_t format,
+                          std::uint32_t white, bool full16) noexcept {
+  QualityCall q{};
+  q.gradient = options.demosaic == PXLRAW_DEMOSAIC_GRADIENT;
+  q.matrixApplies = !isIdentity(options.colourMatrix);
+  for (int i = 0; i < 9; ++i) q.matrix.m[i] = options.colourMatrix[i];
+  q.matrix.white = white;
+  q.white = white;
+  q.curve = format == PXLRAW_FORMAT_SAMPLES16 ? PXLRAW_CURVE_LINEAR : options.curve;
+  q.gamma = options.gamma;
+  q.curveTop = curveTop(!is16BitFormat(format), full16, white);
+  q.callerTable = options.curveTable;
+  return q;
+}
+
+namespace {
+
+// The body that inDefaultFloatingPoint runs opaquely, so that no double
+// operation moves out of the environment it sets.
+Status buildInDefaultEnvironment(std::int32_t curve, double gamma, std::uint32_t white,
+                                 std::uint32_t top, std::uint16_t* table) {
+  buildCurveTable(curve, gamma, white, top, table);
+  return statusOk;
+}
+
+}  // namespace
+
+std::int64_t curveScratchElements(const QualityCall& q) noexcept {
+  const bool own = buildsTable(q.curve) || (q.curve == PXLRAW_CURVE_TABLE && q.curveTop == 255);
+  return own ? static_cast<std::int64_t>(q.white) + 1 : 0;
+}
+
+const std::uint16_t* curveTableOf(const QualityCall& q, std::uint16_t* scratch) noexcept {
+  const std::uint32_t white = q.white;
+  if (q.curve == PXLRAW_CURVE_LINEAR) return nullptr;
+  if (buildsTable(q.curve)) {
+    frame::inDefaultFloatingPoint(&buildInDefaultEnvironment, q.curve, q.gamma, white,
+                                  q.curveTop, scratch);
+    return scratch;
+  }
+  if (curveScratchElements(q) == 0) return q.callerTable;
+  limitCallerTable(q.callerTable, white, scratch);
+  return scratch;
 }
 
 }  // namespace pxl::raw

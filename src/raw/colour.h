@@ -49,4 +49,38 @@ void buildCurveTable(std::int32_t curve, double gamma, std::uint32_t white, std:
 void limitCallerTable(const std::uint16_t* callerTable, std::uint32_t white,
                       std::uint16_t* table) noexcept;
 
+// The colour stage of a checked call.
+struct QualityCall {
+  bool gradient;       // demosaic by the gradient-corrected method
+  bool matrixApplies;  // a matrix other than the identity
+  kernels::ColourMatrix matrix;
+  std::uint32_t white;  // W
+  std::int32_t curve;   // PXLRAW_CURVE_
+  double gamma;
+  std::uint32_t curveTop;           // M: the output's full value
+  const std::uint16_t* callerTable;  // PXLRAW_CURVE_TABLE's
+};
+
+// The stage of checked options for an output of `format` (not SAMPLES16:
+// no stage) with white level `white`, `full16` the full 16-bit scale.
+QualityCall qualityCallOf(const pxlraw_Options& options, std::int32_t format,
+                          std::uint32_t white, bool full16) noexcept;
+
+// Whether the output values come from a curve table rather than the
+// linear output scaling (the stores then get values already in the
+// output's depth).
+constexpr bool curveApplies(const QualityCall& q) noexcept {
+  return q.curve != PXLRAW_CURVE_LINEAR;
+}
+
+// The uint16_t scratch elements the call's curve table takes: W + 1 for a
+// table built per call (sRGB, gamma, or the caller's limited to 8 bits),
+// else 0.
+std::int64_t curveScratchElements(const QualityCall& q) noexcept;
+
+// The table the rows read: built into `scratch` (curveScratchElements of
+// it) when it takes scratch, else the caller's; null for the linear curve.
+// Sets the default floating-point environment while it computes.
+const std::uint16_t* curveTableOf(const QualityCall& q, std::uint16_t* scratch) noexcept;
+
 }  // namespace pxl::raw

@@ -11,6 +11,17 @@ namespace pxl::raw::kernels {
 
 // ---- Gradient-corrected demosaic ------------------------------------------
 
+// Index i mirrored into 0 .. n - 1 (n >= 2) without repeating the end
+// samples: -k -> k, n - 1 + k -> n - 1 - k, repeated with period
+// 2 (n - 1). The parity of i is kept, so a mirrored sample of a mosaic has
+// the colour of the one it stands for.
+constexpr std::int32_t mirrored(std::int32_t i, std::int32_t n) noexcept {
+  const std::int32_t period = 2 * (n - 1);
+  i %= period;
+  if (i < 0) i += period;
+  return i < n ? i : period - i;
+}
+
 // What a mosaic row carries: red or blue besides green, and whether its
 // green sites are the even columns.
 struct MosaicRowClass {
@@ -58,18 +69,22 @@ struct ColourMatrix {
   std::uint32_t white;
 };
 
-// In place, for every column: (r, g, b) becomes
-//   r' = clamp((m[0] r + m[1] g + m[2] b + 2048) >> 12, 0, W)
-// and the same with m[3..5] for g', m[6..8] for b', from the values before
-// the call, in 64-bit signed arithmetic, the shift arithmetic (floor).
-using MatrixRow = void (*)(std::uint16_t* red, std::uint16_t* green, std::uint16_t* blue,
-                           std::int32_t width, const ColourMatrix& matrix);
+// For every column, from r = red[i], g = green[i], b = blue[i]:
+//   outRed[i]   = clamp((m[0] r + m[1] g + m[2] b + 2048) >> 12, 0, W)
+//   outGreen[i] = the same with m[3], m[4], m[5]
+//   outBlue[i]  = the same with m[6], m[7], m[8]
+// in 64-bit signed arithmetic, the shift arithmetic (floor). May run in
+// place (each out row the same as its in row).
+using MatrixRow = void (*)(const std::uint16_t* red, const std::uint16_t* green,
+                           const std::uint16_t* blue, std::uint16_t* outRed,
+                           std::uint16_t* outGreen, std::uint16_t* outBlue, std::int32_t width,
+                           const ColourMatrix& matrix);
 
 // ---- Output curve -----------------------------------------------------------
 
-// In place: v[i] = table[v[i]]; the table has an entry for every value in
-// the row (the driver's tables have W + 1 entries, the caller's 2^N).
-using CurveRow = void (*)(std::uint16_t* values, std::int32_t width,
+// out[i] = table[in[i]]; the table has an entry for every value in the row
+// (the driver's have W + 1 entries, the caller's 2^N). May run in place.
+using CurveRow = void (*)(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,
                           const std::uint16_t* table);
 
 // The scalar references (scalar_colour.cpp); every variant's table may
@@ -77,8 +92,10 @@ using CurveRow = void (*)(std::uint16_t* values, std::int32_t width,
 void gradientRowScalar(const GradientWindow& window, MosaicRowClass rowClass,
                        std::int32_t width, std::uint16_t* red, std::uint16_t* green,
                        std::uint16_t* blue);
-void matrixRowScalar(std::uint16_t* red, std::uint16_t* green, std::uint16_t* blue,
-                     std::int32_t width, const ColourMatrix& matrix);
-void curveRowScalar(std::uint16_t* values, std::int32_t width, const std::uint16_t* table);
+void matrixRowScalar(const std::uint16_t* red, const std::uint16_t* green,
+                     const std::uint16_t* blue, std::uint16_t* outRed, std::uint16_t* outGreen,
+                     std::uint16_t* outBlue, std::int32_t width, const ColourMatrix& matrix);
+void curveRowScalar(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,
+                    const std::uint16_t* table);
 
 }  // namespace pxl::raw::kernels

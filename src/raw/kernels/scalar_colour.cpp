@@ -11,17 +11,6 @@ namespace {
 
 using U16 = std::uint16_t;
 
-// Index i mirrored into 0 .. n - 1 (n >= 2) without repeating the end
-// samples: -k -> k, n - 1 + k -> n - 1 - k, repeated with period
-// 2 (n - 1); the parity of i is kept, so a mirrored sample has the colour
-// of the one it stands for.
-std::int32_t mirrored(std::int32_t i, std::int32_t n) noexcept {
-  const std::int32_t period = 2 * (n - 1);
-  i %= period;
-  if (i < 0) i += period;
-  return i < n ? i : period - i;
-}
-
 U16 estimate(std::int32_t s, std::int32_t white) noexcept {
   return static_cast<U16>(std::clamp((s + 8) >> 4, 0, white));
 }
@@ -56,22 +45,23 @@ void gradientRowScalar(const GradientWindow& window, MosaicRowClass rowClass,
   }
 }
 
-void matrixRowScalar(U16* red, U16* green, U16* blue, std::int32_t width,
-                     const ColourMatrix& matrix) {
+void matrixRowScalar(const U16* red, const U16* green, const U16* blue, U16* outRed,
+                     U16* outGreen, U16* outBlue, std::int32_t width, const ColourMatrix& matrix) {
   const std::int64_t white = matrix.white;
+  U16* const out[3] = {outRed, outGreen, outBlue};
   for (std::int32_t c = 0; c < width; ++c) {
-    const std::int64_t in[3] = {red[c], green[c], blue[c]};
-    U16* const out[3] = {red + c, green + c, blue + c};
+    const std::int64_t r = red[c], g = green[c], b = blue[c];
+    std::int64_t result[3];
     for (int k = 0; k < 3; ++k) {
-      const std::int64_t s =
-          matrix.m[3 * k] * in[0] + matrix.m[3 * k + 1] * in[1] + matrix.m[3 * k + 2] * in[2];
-      *out[k] = static_cast<U16>(std::clamp<std::int64_t>((s + 2048) >> 12, 0, white));
+      const std::int64_t s = matrix.m[3 * k] * r + matrix.m[3 * k + 1] * g + matrix.m[3 * k + 2] * b;
+      result[k] = std::clamp<std::int64_t>((s + 2048) >> 12, 0, white);
     }
+    for (int k = 0; k < 3; ++k) out[k][c] = static_cast<U16>(result[k]);
   }
 }
 
-void curveRowScalar(U16* values, std::int32_t width, const U16* table) {
-  for (std::int32_t c = 0; c < width; ++c) values[c] = table[values[c]];
+void curveRowScalar(const U16* in, U16* out, std::int32_t width, const U16* table) {
+  for (std::int32_t c = 0; c < width; ++c) out[c] = table[in[c]];
 }
 
 }  // namespace pxl::raw::kernels
