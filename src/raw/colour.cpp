@@ -87,7 +87,8 @@ QualityCall qualityCallOf(const pxlraw_Options& options, std::int32_t format,
   q.white = white;
   q.curve = format == PXLRAW_FORMAT_SAMPLES16 ? PXLRAW_CURVE_LINEAR : options.curve;
   q.gamma = options.gamma;
-  q.curveTop = curveTop(!is16BitFormat(format), full16, white);
+  q.eightBit = !is16BitFormat(format);
+  q.curveTop = curveTop(q.eightBit, full16, white);
   q.callerTable = options.curveTable;
   return q;
 }
@@ -105,7 +106,7 @@ Status buildInDefaultEnvironment(std::int32_t curve, double gamma, std::uint32_t
 }  // namespace
 
 std::int64_t curveScratchElements(const QualityCall& q) noexcept {
-  const bool own = buildsTable(q.curve) || (q.curve == PXLRAW_CURVE_TABLE && q.curveTop == 255);
+  const bool own = buildsTable(q.curve) || (q.curve == PXLRAW_CURVE_TABLE && q.eightBit);
   return own ? static_cast<std::int64_t>(q.white) + 1 : 0;
 }
 

@@ -57,7 +57,8 @@ struct QualityCall {
   std::uint32_t white;  // W
   std::int32_t curve;   // PXLRAW_CURVE_
   double gamma;
-  std::uint32_t curveTop;           // M: the output's full value
+  bool eightBit;                     // an 8-bit output
+  std::uint32_t curveTop;            // M: the output's full value
   const std::uint16_t* callerTable;  // PXLRAW_CURVE_TABLE's
 };
 
