@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "hook_recorder.h"
 #include "pxl/raw.h"
 #include "quality_model.h"
+#include "raw/records.h"
 #include "random_bytes.h"
 
 namespace {
@@ -424,10 +426,11 @@ TEST(RawQualityChecks, Order) {
 // in padding) takes the defaults of every later field, whatever the bytes
 // past its fields hold.
 TEST(RawQualityRecords, AShortRecordTakesTheDefaults) {
-  const std::uint32_t firstSize = offsetof(pxlraw_Options, demosaic) % alignof(pxlraw_Options) == 0
-                                      ? offsetof(pxlraw_Options, demosaic)
-                                      : (offsetof(pxlraw_Options, demosaic) / alignof(pxlraw_Options) + 1) *
-                                            alignof(pxlraw_Options);
+  // The first version ended with scale16, padded to the record's alignment.
+  const std::uint32_t firstSize = pxl::raw::kOptionsFirstSize;
+  ASSERT_EQ(firstSize % alignof(pxlraw_Options), 0u);
+  ASSERT_GT(firstSize, offsetof(pxlraw_Options, scale16));
+  ASSERT_LE(firstSize, offsetof(pxlraw_Options, scale16) + alignof(pxlraw_Options));
   ASSERT_LT(firstSize, sizeof(pxlraw_Options));
   Call shortCall(PXLRAW_PATTERN_RGGB, PXLRAW_FORMAT_GREY8);
   for (int i = 0; i < 16; ++i) shortCall.source[i] = static_cast<std::uint8_t>(17 * i);
