@@ -139,9 +139,9 @@ double cpsnr(const std::vector<std::uint16_t>& a, const std::vector<std::uint16_
   return 10 * std::log10(peak * peak / (sum / static_cast<double>(a.size())));
 }
 
-// A detail of astronaut (the flag and the helmet's edge), 8-bit RGGB.
+// A detail of astronaut (the flag on the sleeve), 8-bit RGGB.
 void writeCrops(const Image& photo, const std::string& directory) {
-  const int x0 = 300, y0 = 20, size = 96;
+  const int x0 = 136, y0 = 358, size = 64;
   const auto rgb = atDepth(photo, 8);
   const auto mosaic = mosaicOf(rgb, photo.width, photo.height, PXLRAW_PATTERN_RGGB);
   const auto crop = [&](const std::vector<std::uint16_t>& full, const char* name) {
