@@ -159,10 +159,11 @@ struct KernelTable {
   StorePels8 storeBGR24;
   StorePels8 storeRGBA32;
   StorePels8 storeBGRA32;
-  // The picture-quality rows (colour_rows.h).
-  GradientRow gradientRow;
-  MatrixRow matrixRow;
-  CurveRow curveRow;
+  // The picture-quality rows (colour_rows.h). A variant's table without
+  // its own takes the scalar references.
+  GradientRow gradientRow = &gradientRowScalar;
+  MatrixRow matrixRow = &matrixRowScalar;
+  CurveRow curveRow = &curveRowScalar;
 };
 
 // The scalar reference; it runs anywhere.
