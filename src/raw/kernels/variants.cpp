@@ -7,11 +7,19 @@
 #include "frame/compiler.h"
 #include "frame/instruction_sets.h"
 #include "raw/kernels/kernels.h"
+#include "raw/kernels/simd_variants.h"
 
 namespace pxl::raw::kernels {
 
 std::span<const Variant> variants() noexcept {
   static constexpr Variant list[] = {
+#if PXL_ARCH_X86_64
+      {frame::avx2, &avx2Kernels},
+      {frame::sse2, &sse2Kernels},
+#endif
+#if PXL_ARCH_ARM64
+      {frame::neon, &neonKernels},
+#endif
       {frame::scalar, &scalarKernels},
   };
   return list;
