@@ -1,6 +1,7 @@
 // The picture-quality rows (gradient-corrected demosaic, colour matrix,
 // curve) of every raw kernel variant of this build against the scalar
-// reference, on random rows of widths 2 to 300: the same values, nothing
+// reference, on random rows of widths 2 to 300 (1 for the matrix and the
+// curve), also of only the extreme values: the same values, nothing
 // written past the row. Every variant's table has all three rows.
 #include <gtest/gtest.h>
 
@@ -20,11 +21,14 @@ using U16 = std::uint16_t;
 
 constexpr U16 kCanary = 0xBEEF;
 
-std::vector<U16> randomRow(std::int32_t width, std::uint32_t maximum) {
+// Random values up to `maximum`, or only 0 and `maximum` (the sums' and
+// the clamp's extremes), then canaries.
+std::vector<U16> randomRow(std::int32_t width, std::uint32_t maximum, bool extremes = false) {
   std::vector<U16> row(static_cast<std::size_t>(width) + 40, kCanary);
+  const int top = static_cast<int>(maximum);
   for (std::int32_t i = 0; i < width; ++i)
-    row[static_cast<std::size_t>(i)] =
-        static_cast<U16>(pxltest::randomInt(0, static_cast<int>(maximum)));
+    row[static_cast<std::size_t>(i)] = static_cast<U16>(
+        extremes ? pxltest::randomInt(0, 1) * top : pxltest::randomInt(0, top));
   return row;
 }
 
@@ -59,13 +63,13 @@ TEST(RawColourKernels, GradientRow) {
   forEachVariant([](const KernelTable& k, const std::string& name) {
     for (std::int32_t width = 2; width <= 300; width += width < 40 ? 1 : 7)
       for (std::uint32_t white : {255u, 4095u, 65535u})
-        for (int cls = 0; cls < 4; ++cls) {
+        for (int cls = 0; cls < 8; ++cls) {
           std::vector<U16> rows[5];
-          for (auto& r : rows) r = randomRow(width, white);
+          for (auto& r : rows) r = randomRow(width, white, cls >= 4);
           GradientWindow window{};
           for (int i = 0; i < 5; ++i) window.rows[i] = rows[i].data();
           // Rows repeated, as the driver's mirrored windows have them.
-          if (cls == 3) window.rows[0] = window.rows[4] = rows[2].data();
+          if ((cls & 3) == 3) window.rows[0] = window.rows[4] = rows[2].data();
           window.white = white;
           const MosaicRowClass rowClass{(cls & 1) != 0, (cls & 2) != 0};
           auto wr = outputRow(width), wg = wr, wb = wr, gr = wr, gg = wr, gb = wr;

@@ -92,6 +92,11 @@ using CurveRow = void (*)(const std::uint16_t* in, std::uint16_t* out, std::int3
 void gradientRowScalar(const GradientWindow& window, MosaicRowClass rowClass,
                        std::int32_t width, std::uint16_t* red, std::uint16_t* green,
                        std::uint16_t* blue);
+// Columns from .. to - 1 of gradientRowScalar's row (the tails of the
+// SIMD rows).
+void gradientColumnsScalar(const GradientWindow& window, MosaicRowClass rowClass,
+                           std::int32_t width, std::int32_t from, std::int32_t to,
+                           std::uint16_t* red, std::uint16_t* green, std::uint16_t* blue);
 void matrixRowScalar(const std::uint16_t* red, const std::uint16_t* green,
                      const std::uint16_t* blue, std::uint16_t* outRed, std::uint16_t* outGreen,
                      std::uint16_t* outBlue, std::int32_t width, const ColourMatrix& matrix);

@@ -19,11 +19,17 @@ U16 estimate(std::int32_t s, std::int32_t white) noexcept {
 
 void gradientRowScalar(const GradientWindow& window, MosaicRowClass rowClass,
                        std::int32_t width, U16* red, U16* green, U16* blue) {
+  gradientColumnsScalar(window, rowClass, width, 0, width, red, green, blue);
+}
+
+void gradientColumnsScalar(const GradientWindow& window, MosaicRowClass rowClass,
+                           std::int32_t width, std::int32_t from, std::int32_t to, U16* red,
+                           U16* green, U16* blue) {
   const auto white = static_cast<std::int32_t>(window.white);
   const std::int32_t greenParity = rowClass.greenFirst ? 0 : 1;
   U16* const rowColour = rowClass.redRow ? red : blue;
   U16* const columnColour = rowClass.redRow ? blue : red;
-  for (std::int32_t c = 0; c < width; ++c) {
+  for (std::int32_t c = from; c < to; ++c) {
     std::int32_t col[5];
     for (int j = 0; j < 5; ++j) col[j] = mirrored(c + j - 2, width);
     const auto v = [&](int i, int j) -> std::int32_t { return window.rows[2 + i][col[2 + j]]; };
