@@ -312,8 +312,11 @@ typedef struct pxlraw_Options {
  *       (entries above W are never read) holding output values: 16-bit
  *       outputs take the entry itself (scale16 does not apply), 8-bit
  *       outputs min(entry, 255).
- * The sRGB and gamma tables are built once per call for the W + 1 values,
- * in scratch the call creates (rt_byteVectorCreate) after the checks.
+ * The sRGB and gamma tables, and for 8-bit outputs the caller's table
+ * limited to 255, are built once per call for the W + 1 values, in the
+ * call's one scratch vector (rt_byteVectorCreate, after the checks): a
+ * 16-bit output of a monochrome source, which needs no scratch otherwise,
+ * then creates one.
  *
  * Checks of these fields, after scale16 and before the grey weights, in
  * this order, each PXLRAW_ERR_BAD_OPTION: demosaic not a PXLRAW_DEMOSAIC_
