@@ -23,6 +23,7 @@
 #include "families.h"
 #include "guarded_buffer.h"
 #include "random_bytes.h"
+#include "raw_quality_cases.h"
 #include "raw/kernels/kernels.h"
 
 namespace pxltest::kernels {
@@ -328,6 +329,10 @@ void compareRaw(const KernelTable& variant, const KernelTable& reference) {
   {
     SCOPED_TRACE("8-bit mapping");
     compareMapping8(variant, reference);
+  }
+  {
+    SCOPED_TRACE("quality rows");
+    compareRawQualityRows(variant, reference);
   }
 }
 
