@@ -230,4 +230,26 @@ inline ::testing::AssertionResult matchesModel(const Case& c, const Source& s, c
   return matchesValues(c, modelValues(c, s), c.options.full16, p, first, end);
 }
 
+// One call of a case on random source bytes: the whole frame, or the band
+// [first, first + count) through convertRows (count 0: convert). The call
+// must return statusOk and write exactly the model's rows.
+inline ::testing::AssertionResult runCase(const Case& c, std::int32_t first = 0,
+                                          std::int32_t count = 0) {
+  const Source s = randomSource(c);
+  Planes p = planesFor(c);
+  const pxlraw_Source src = sourceRecord(c, s);
+  const pxlraw_Options opt = optionsRecord(c);
+  const pxlraw_Output out = outputRecord(c, p);
+  const pxlraw_Options* options = c.defaultOptions ? nullptr : &opt;
+  const std::uint32_t status = count == 0 ? pxlraw_convert(&src, options, &out)
+                                          : pxlraw_convertRows(&src, options, &out, first, count);
+  if (status != PXL_STATUS_OK)
+    return ::testing::AssertionFailure() << "status " << std::hex << status << " for "
+                                         << c.describe();
+  if (auto same = matchesModel(c, s, p, count == 0 ? 0 : first, count == 0 ? c.height : first + count);
+      !same)
+    return same << " for " << c.describe() << " rows " << first << " + " << count;
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace rawtest

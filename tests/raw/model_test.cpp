@@ -54,16 +54,8 @@ void runDepth(const rawtest::Depth& depth, bool portable) {
           rawtest::randomOptions(c);
           c.sourcePadding = pxltest::randomInt(0, 1) * pxltest::randomInt(1, 9);
           c.outputPadding = pxltest::randomInt(0, 1) * 2 * pxltest::randomInt(1, 5);
-          const rawtest::Source s = rawtest::randomSource(c);
-          rawtest::Planes p = rawtest::planesFor(c);
-          const pxlraw_Source src = rawtest::sourceRecord(c, s);
-          const pxlraw_Options opt = rawtest::optionsRecord(c);
-          const pxlraw_Output out = rawtest::outputRecord(c, p);
           hook.clear();
-          const std::uint32_t status =
-              pxlraw_convert(&src, c.defaultOptions ? nullptr : &opt, &out);
-          ASSERT_EQ(status, pxl::statusOk) << c.describe();
-          ASSERT_TRUE(rawtest::matchesModel(c, s, p, 0, height)) << c.describe();
+          ASSERT_TRUE(rawtest::runCase(c));
           ASSERT_EQ(hook.names(), std::vector<std::string>{"pxlraw_convert"});
         }
 }
@@ -94,14 +86,7 @@ TEST(RawModel, WideRows) {
           c.pattern = pattern;
           c.format = format;
           rawtest::randomOptions(c);
-          const rawtest::Source s = rawtest::randomSource(c);
-          rawtest::Planes p = rawtest::planesFor(c);
-          const pxlraw_Source src = rawtest::sourceRecord(c, s);
-          const pxlraw_Options opt = rawtest::optionsRecord(c);
-          const pxlraw_Output out = rawtest::outputRecord(c, p);
-          ASSERT_EQ(pxlraw_convert(&src, c.defaultOptions ? nullptr : &opt, &out), pxl::statusOk)
-              << c.describe();
-          ASSERT_TRUE(rawtest::matchesModel(c, s, p, 0, c.height)) << c.describe();
+          ASSERT_TRUE(rawtest::runCase(c));
         }
 }
 
@@ -127,18 +112,8 @@ TEST(RawRows, EveryBandEqualsTheWholeFrame) {
               c.pattern = pattern;
               c.format = format;
               rawtest::randomOptions(c);
-              const rawtest::Source s = rawtest::randomSource(c);
-              rawtest::Planes p = rawtest::planesFor(c);
-              const pxlraw_Source src = rawtest::sourceRecord(c, s);
-              const pxlraw_Options opt = rawtest::optionsRecord(c);
-              const pxlraw_Output out = rawtest::outputRecord(c, p);
               hook.clear();
-              ASSERT_EQ(pxlraw_convertRows(&src, c.defaultOptions ? nullptr : &opt, &out, first,
-                                           count),
-                        pxl::statusOk)
-                  << c.describe();
-              ASSERT_TRUE(rawtest::matchesModel(c, s, p, first, first + count))
-                  << c.describe() << " rows " << first << " + " << count;
+              ASSERT_TRUE(rawtest::runCase(c, first, count));
               ASSERT_EQ(hook.names(), std::vector<std::string>{"pxlraw_convertRows"});
             }
 }
