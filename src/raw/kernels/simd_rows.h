@@ -14,6 +14,11 @@
 namespace pxl::raw::kernels {
 namespace {
 
+// Whether the set multiplies unsigned 16-bit elements into 32-bit sums in
+// one instruction (Advanced SIMD).
+template <typename O>
+constexpr bool kWideningU16 = requires(typename O::V v) { O::mulAddLowU16(v, v, v); };
+
 template <typename O, typename Tail>
 struct SimdRows {
   using V = typename O::V;
@@ -42,6 +47,7 @@ struct SimdRows {
     const V white = O::set16(static_cast<int>(l.white));
     const V ones = O::set16(-1);
     std::int32_t i = 0;
+    PXL_UNROLL(2)
     for (; i + kWords <= width; i += kWords) {
       const V b = O::subsU16(load(in + i), black);
       V g = b;
@@ -81,7 +87,10 @@ struct SimdRows {
       c = 2;
     }
     const V evenLanes = O::set32(0x0000FFFF);
-    for (; c + kWords <= to && c + kWords < width; c += kWords) {
+    // A vector at c reads column c + kWords.
+    const std::int32_t end = to < width - 1 ? to : width - 1;
+    PXL_UNROLL(2)
+    for (; c + kWords <= end; c += kWords) {
       const V own = load(x + c);
       const V gap = O::avgU16(load(x + c - 1), load(x + c + 1));
       store(even + c, O::selectBytes(evenLanes, own, gap));
@@ -97,6 +106,7 @@ struct SimdRows {
   static void meanRows(const std::uint16_t* a, const std::uint16_t* b, std::uint16_t* out,
                        std::int32_t width) {
     std::int32_t i = 0;
+    PXL_UNROLL(2)
     for (; i + kWords <= width; i += kWords) store(out + i, O::avgU16(load(a + i), load(b + i)));
     Tail::meanRows(a + i, b + i, out + i, width - i);
   }
@@ -104,6 +114,7 @@ struct SimdRows {
   static void blendRows(const std::uint16_t* outerA, const std::uint16_t* outerB,
                         const std::uint16_t* middle, std::uint16_t* out, std::int32_t width) {
     std::int32_t i = 0;
+    PXL_UNROLL(2)
     for (; i + kWords <= width; i += kWords)
       store(out + i,
             O::avgU16(load(middle + i), O::avgU16(load(outerA + i), load(outerB + i))));
@@ -130,8 +141,20 @@ struct SimdRows {
     const V bias32 = O::set32(32768);
     const V bias16 = O::set16(-32768);
     std::int32_t i = 0;
+    PXL_UNROLL(2)
     for (; i + kWords <= width; i += kWords) {
       V lo, hi, plo, phi;
+      if constexpr (kWideningU16<O>) {
+        // Measured on Advanced SIMD: widening multiply-accumulates, where
+        // the 16-bit high products take three instructions each.
+        const V rv = load(r + i), gv = load(g + i), bv = load(b + i);
+        lo = O::mulAddLowU16(O::mulAddLowU16(O::mulLowU16(rv, wr), gv, wg), bv, wb);
+        hi = O::mulAddHighU16(O::mulAddHighU16(O::mulHighU16(rv, wr), gv, wg), bv, wb);
+        lo = O::sub32(O::template srli32<8>(lo), bias32);
+        hi = O::sub32(O::template srli32<8>(hi), bias32);
+        store(out + i, O::minU16(O::xorBits(O::packs32(lo, hi), bias16), white));
+        continue;
+      }
       products(load(r + i), wr, lo, hi);
       products(load(g + i), wg, plo, phi);
       lo = O::add32(lo, plo);

@@ -132,6 +132,7 @@ struct SimdStores {
   static std::int32_t plane8(const std::uint16_t* in, std::uint8_t* out, std::int32_t width,
                              const Map8<O>& map) {
     std::int32_t i = 0;
+    PXL_UNROLL(2)
     for (; i + kBytes <= width; i += kBytes)
       O::store16(out + i, 16, bytes8<Form>(in + i, map));
     return i;
@@ -156,6 +157,7 @@ struct SimdStores {
     const std::uint16_t* first = First == 0 ? r : b;
     const std::uint16_t* third = First == 0 ? b : r;
     std::int32_t i = 0;
+    PXL_UNROLL(2)
     for (; i + kBytes <= width; i += kBytes) {
       const V x = bytes8<Form>(first + i, map), y = bytes8<Form>(g + i, map),
               z = bytes8<Form>(third + i, map);
@@ -184,6 +186,7 @@ struct SimdStores {
                            const OutputScale& scale) {
     std::int32_t i = 0;
     if (scale.full16 == 0) {
+      PXL_UNROLL(2)
       for (; i + kWords <= width; i += kWords)
         O::store16(bytesOf(out + i), 16, O::load(bytesOf(in + i), 16));
     }
@@ -194,6 +197,7 @@ struct SimdStores {
                          std::uint16_t* out, std::int32_t width, const OutputScale& scale) {
     std::int32_t i = 0;
     if (scale.full16 == 0) {
+      PXL_UNROLL(2)
       for (; i + kWords <= width; i += kWords)
         O::storeInterleaved3x16(bytesOf(out + 3 * static_cast<std::int64_t>(i)),
                                 O::load(bytesOf(r + i), 16), O::load(bytesOf(g + i), 16),

@@ -193,6 +193,10 @@ struct Pfnc12Split {
   }
 };
 
+// Whether the set splits units with one structure load (Advanced SIMD).
+template <typename O>
+constexpr bool kSplitLoads = requires { O::kStructureLoads; };
+
 template <typename O, typename Tail>
 struct SimdUnpack {
   using V = typename O::V;
@@ -201,6 +205,7 @@ struct SimdUnpack {
   static void bytes(const std::uint8_t* src, std::int32_t width, std::uint32_t bits,
                     std::uint16_t* out) {
     std::int32_t i = 0;
+    PXL_UNROLL(2)
     for (; i + kWords <= width; i += kWords)
       O::store16(bytesOf(out + i), 16, O::unpackLo8(O::load8(src + i, 8), O::zero()));
     Tail::template unpack<kUnpack8>(src + i, width - i, bits, out + i);
@@ -212,6 +217,7 @@ struct SimdUnpack {
     const V mask = O::set16(static_cast<int>((1u << bits) - 1u));
     const typename O::Count shift = O::count(static_cast<int>(16u - bits));
     std::int32_t i = 0;
+    PXL_UNROLL(2)
     for (; i + kWords <= width; i += kWords) {
       const V v = O::load(src + 2 * static_cast<std::int64_t>(i), 16);
       O::store16(bytesOf(out + i), 16, Msb ? O::srl16(v, shift) : O::andBits(v, mask));
@@ -228,11 +234,16 @@ struct SimdUnpack {
     constexpr std::int64_t kStepBytes = std::int64_t{Gather::kBytes8} * O::kLanes;
     constexpr std::int64_t kReadBytes = std::int64_t{Gather::kBytes8} * (O::kLanes - 1) + 16;
     const std::int64_t rowBytes = std::int64_t{width} * Bits / 8;
-    std::int32_t i = 0;
-    std::int64_t at = 0;
-    for (; i + kWords <= width && at + kReadBytes <= rowBytes; i += kWords, at += kStepBytes)
-      O::store16(bytesOf(out + i), 16,
-                 Gather::template samples<O>(O::load(src + at, Gather::kBytes8)));
+    // The steps whose samples and read bytes lie in the row.
+    const std::int64_t bySamples = width / kWords;
+    const std::int64_t byBytes = rowBytes < kReadBytes ? 0 : (rowBytes - kReadBytes) / kStepBytes + 1;
+    const std::int64_t steps = bySamples < byBytes ? bySamples : byBytes;
+    PXL_UNROLL(2)
+    for (std::int64_t k = 0; k < steps; ++k)
+      O::store16(bytesOf(out + k * kWords), 16,
+                 Gather::template samples<O>(O::load(src + k * kStepBytes, Gather::kBytes8)));
+    const auto i = static_cast<std::int32_t>(steps * kWords);
+    const std::int64_t at = steps * kStepBytes;
     Tail::template unpack<U>(src + at, width - i, bits, out + i);
   }
 
@@ -243,6 +254,7 @@ struct SimdUnpack {
     constexpr std::int32_t kSamples = 32 * O::kLanes;
     std::int32_t i = 0;
     std::int64_t at = 0;
+    PXL_UNROLL(2)
     for (; i + kSamples <= width; i += kSamples, at += 48 * O::kLanes) {
       V a, b, c;
       O::splitUnits(src + at, 48, a, b, c);
@@ -265,7 +277,14 @@ struct SimdUnpack {
     if constexpr (U == kUnpack8) bytes(src, width, bits, out);
     else if constexpr (U == kUnpack16LE) words<false>(src, width, bits, out);
     else if constexpr (U == kUnpack16LEMsb) words<true>(src, width, bits, out);
-    else if constexpr (O::kByteShuffle) {
+    else if constexpr (kSplitLoads<O> && (U == kUnpackCsi2Raw12 || U == kUnpackPfnc12 ||
+                                          U == kUnpackGige12)) {
+      // Measured on Advanced SIMD: the split is one structure load, fewer
+      // instructions than the gathers' table look-ups.
+      if constexpr (U == kUnpackCsi2Raw12) split<U, Csi2Raw12Split>(src, width, bits, out);
+      else if constexpr (U == kUnpackPfnc12) split<U, Pfnc12Split>(src, width, bits, out);
+      else split<U, Gige12Split>(src, width, bits, out);
+    } else if constexpr (O::kByteShuffle) {
       if constexpr (U == kUnpackCsi2Raw10) gather<U, 10, Csi2HighLowGather<10, 4>>(src, width, bits, out);
       else if constexpr (U == kUnpackCsi2Raw12) gather<U, 12, Csi2HighLowGather<12, 2>>(src, width, bits, out);
       else if constexpr (U == kUnpackCsi2Raw14) gather<U, 14, Csi2Raw14Gather>(src, width, bits, out);
