@@ -6,7 +6,10 @@
 //   planes16full-csi2-12  the same with black level and gains, in full
 //                      16-bit scale (PXLRAW_SCALE_FULL);
 //   rgb24-csi2-12      a CSI-2 RAW12 mosaic with black level 64 and gains
-//                      1.6, 1.0, 1.3 demosaiced to RGB24 (8-bit mapping).
+//                      1.6, 1.0, 1.3 demosaiced to RGB24 (8-bit mapping);
+//   ...-gradient       the same by the gradient-corrected demosaic (OpenCV
+//                      has no such method for 16-bit mosaics: no opencv
+//                      path).
 // Paths:
 //   pxlraw     the export as a caller gets it (the widest kernels the
 //              processor runs; PXLRT_CPU_MASK=1 runs SSE2);
@@ -53,6 +56,7 @@ struct Conversion {
   std::int32_t format;
   bool levels;  // black level 64 and gains 1.6, 1.0, 1.3
   bool full16 = false;  // PXLRAW_SCALE_FULL
+  bool gradient = false;  // PXLRAW_DEMOSAIC_GRADIENT
 };
 
 const Conversion kConversions[] = {
@@ -68,6 +72,8 @@ const Conversion kConversions[] = {
     {"planes16-csi2-12", PXLRAW_PACKING_CSI2, 12, PXLRAW_FORMAT_PLANES16, false},
     {"planes16full-csi2-12", PXLRAW_PACKING_CSI2, 12, PXLRAW_FORMAT_PLANES16, true, true},
     {"rgb24-csi2-12", PXLRAW_PACKING_CSI2, 12, PXLRAW_FORMAT_RGB24, true},
+    {"planes16-16le12-gradient", PXLRAW_PACKING_16LE, 12, PXLRAW_FORMAT_PLANES16, false, false, true},
+    {"rgb24-csi2-12-gradient", PXLRAW_PACKING_CSI2, 12, PXLRAW_FORMAT_RGB24, true, false, true},
 };
 constexpr std::uint32_t kBlack = 64;
 constexpr std::uint32_t kGains[3] = {6554, 4096, 5325};  // 1.6, 1.0, 1.3 in Q12
@@ -121,6 +127,7 @@ std::uint32_t convert(Frame& f) {
   output.stride = f.outRowBytes;
   pxlraw_Options options;
   pxlraw_initOptions(&options, sizeof options);
+  if (f.conversion.gradient) options.demosaic = PXLRAW_DEMOSAIC_GRADIENT;
   if (f.conversion.levels) {
     for (std::uint32_t& b : options.blackLevel) b = kBlack;
     for (int k = 0; k < 3; ++k) options.gain[k] = kGains[k];
@@ -173,7 +180,7 @@ struct OpenCvRun {
   }
   bool operator()() {
     const Conversion& c = frame.conversion;
-    if (c.format == PXLRAW_FORMAT_SAMPLES16) return false;
+    if (c.format == PXLRAW_FORMAT_SAMPLES16 || c.gradient) return false;
     unpackPlain(frame, samples);
     const double white = c.levels ? 4095.0 - kBlack : 4095.0;
     if (c.levels) cv::subtract(samples, cv::Scalar(kBlack), samples);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pxl/raw.h"
+#include "raw/colour.h"
 #include "raw/kernels/kernels.h"
 
 namespace pxl::raw {
@@ -33,6 +34,8 @@ struct Call {
   bool levelsApply;
   kernels::GreyWeights grey;
   kernels::OutputScale scale;
+  // Demosaic method, colour matrix and output curve (colour.h).
+  QualityCall quality;
 };
 
 }  // namespace pxl::raw

@@ -3,6 +3,7 @@
 #include "bayer/weights.h"
 #include "frame/float_environment.h"
 #include "pxl/pxlrt.h"
+#include "raw/colour.h"
 #include "raw/formats.h"
 #include "raw/packings.h"
 #include "raw/records.h"
@@ -79,6 +80,7 @@ Status checkCall(const pxlraw_Source* sourceRecord, const pxlraw_Options* option
     if (gain > PXLRAW_GAIN_MAX) return PXLRAW_ERR_BAD_GAIN;
   if (options.scale16 != PXLRAW_SCALE_NATIVE && options.scale16 != PXLRAW_SCALE_FULL)
     return PXLRAW_ERR_BAD_OPTION;
+  if (const Status s = checkQualityOptions(options); s != statusOk) return s;
 
   Call c{};
   if (!monochrome && isGreyFormat(output.format))
@@ -107,6 +109,11 @@ Status checkCall(const pxlraw_Source* sourceRecord, const pxlraw_Options* option
   for (const std::uint32_t gain : options.gain) c.levelsApply |= gain != PXLRAW_GAIN_ONE;
   c.grey.white = white;
   c.scale = kernels::outputScaleFor(white, options.scale16 == PXLRAW_SCALE_FULL);
+  c.quality = qualityCallOf(options, output.format, white, options.scale16 == PXLRAW_SCALE_FULL);
+  // A curve's values are already in the output's depth: the stores then
+  // write them unchanged (the 8-bit mapping of W = 255, the native scale).
+  if (curveApplies(c.quality))
+    c.scale = kernels::outputScaleFor(is16BitFormat(output.format) ? white : 255u, false);
   *call = c;
   return statusOk;
 }

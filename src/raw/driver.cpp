@@ -12,7 +12,9 @@
 
 #include "frame/cleanup.h"
 #include "pxl/raw.h"
+#include "raw/colour.h"
 #include "raw/formats.h"
+#include "raw/gradient_window.h"
 
 namespace pxl::raw {
 
@@ -43,22 +45,36 @@ void samplesOf(const Call& call, const kernels::KernelTable& k, std::int32_t r, 
 }
 
 // No demosaic: one source row to one output row.
+// (A curve's table, when the call has one, maps each row before it is
+// stored; the stores then leave the values as they are.)
 Status samplesRows(const Call& call, const kernels::KernelTable& k, std::int32_t first,
                    std::int32_t end) {
-  if (is16BitFormat(call.format)) {
+  const std::int64_t tableElements = curveScratchElements(call.quality);
+  if (is16BitFormat(call.format) && tableElements == 0) {
+    const U16* curve = curveTableOf(call.quality, nullptr);
     for (std::int32_t r = first; r < end; ++r) {
       U16* out = planeRow<U16>(call, 0, r);
       samplesOf(call, k, r, out);
+      if (curve != nullptr) k.curveRow(out, out, call.width, curve);
       if (call.scale.full16 != 0) k.storePlane16(out, out, call.width, call.scale);
     }
     return statusOk;
   }
   return frame::withCleanupList<1>([&](auto& list) -> Status {
+    const std::int64_t rowElements = scratchRowElements(call.width);
     std::uint8_t* bytes = nullptr;
-    if (!list.create(2 * static_cast<std::int64_t>(call.width), &bytes)) return list.status();
+    if (!list.create(2 * (rowElements + tableElements), &bytes)) return list.status();
     U16* row = reinterpret_cast<U16*>(bytes);
+    const U16* curve = curveTableOf(call.quality, row + rowElements);
     for (std::int32_t r = first; r < end; ++r) {
+      if (is16BitFormat(call.format)) {
+        U16* out = planeRow<U16>(call, 0, r);
+        samplesOf(call, k, r, out);
+        k.curveRow(out, out, call.width, curve);
+        continue;
+      }
       samplesOf(call, k, r, row);
+      if (curve != nullptr) k.curveRow(row, row, call.width, curve);
       k.storePlane8(row, planeRow<std::uint8_t>(call, 0, r), call.width, call.scale);
     }
     return statusOk;
@@ -73,8 +89,11 @@ struct DemosaicRows {
   U16* missing;   // the missing colour of the output row
   U16* blended;   // the blended green of the output row
   U16* grey;      // the grey of the output row
+  U16* stage[3];  // the red, green and blue after the colour stage
+  const U16* curve;  // the output curve's table, or null
 };
 constexpr int kDemosaicRowCount = 10;
+constexpr int kStageRowCount = 3;
 
 // The horizontal pass of source row j into its ring slot.
 void prepareRow(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
@@ -123,16 +142,38 @@ Colours coloursOf(const Call& call, const kernels::KernelTable& k, const Demosai
   return redRow ? Colours{own, green, missing} : Colours{missing, green, own};
 }
 
-void storeRow(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
-              std::int32_t r, const Colours& c) {
+// The colour stage of pxl/raw.h: the colour matrix, then (for colour
+// formats; grey takes it after the grey) the output curve.
+Colours colourStage(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
+                    Colours c) {
   const std::int32_t w = call.width;
+  if (call.quality.matrixApplies) {
+    k.matrixRow(c.red, c.green, c.blue, s.stage[0], s.stage[1], s.stage[2], w,
+                call.quality.matrix);
+    c = Colours{s.stage[0], s.stage[1], s.stage[2]};
+  }
+  if (s.curve != nullptr && !isGreyFormat(call.format)) {
+    k.curveRow(c.red, s.stage[0], w, s.curve);
+    k.curveRow(c.green, s.stage[1], w, s.curve);
+    k.curveRow(c.blue, s.stage[2], w, s.curve);
+    c = Colours{s.stage[0], s.stage[1], s.stage[2]};
+  }
+  return c;
+}
+
+void storeRow(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
+              std::int32_t r, const Colours& demosaiced) {
+  const std::int32_t w = call.width;
+  const Colours c = colourStage(call, k, s, demosaiced);
+  if (isGreyFormat(call.format)) {
+    k.greyRow(c.red, c.green, c.blue, s.grey, w, call.grey);
+    if (s.curve != nullptr) k.curveRow(s.grey, s.grey, w, s.curve);
+  }
   switch (call.format) {
     case PXLRAW_FORMAT_GREY16:
-      k.greyRow(c.red, c.green, c.blue, s.grey, w, call.grey);
       k.storePlane16(s.grey, planeRow<U16>(call, 0, r), w, call.scale);
       break;
     case PXLRAW_FORMAT_GREY8:
-      k.greyRow(c.red, c.green, c.blue, s.grey, w, call.grey);
       k.storePlane8(s.grey, planeRow<std::uint8_t>(call, 0, r), w, call.scale);
       break;
     case PXLRAW_FORMAT_PLANES16:
@@ -163,17 +204,53 @@ void storeRow(const Call& call, const kernels::KernelTable& k, const DemosaicRow
   }
 }
 
+// The gradient-corrected demosaic (frames of at least 2 x 2): source rows
+// unpacked and levelled into a ring of five, the kernel's red, green and
+// blue of each output row into the samples, missing and blended rows.
+void gradientRows(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
+                  std::int32_t first, std::int32_t end) {
+  U16* const ring[kGradientRingRows] = {s.own[0], s.own[1], s.own[2], s.green[0], s.green[1]};
+  const std::int32_t last = call.height - 1;
+  // Source rows first - 2 .. first + 2 that exist, then one more per row.
+  std::int32_t next = first > 2 ? first - 2 : 0;
+  for (std::int32_t r = first; r < end; ++r) {
+    const std::int32_t needed = r + 2 < last ? r + 2 : last;
+    for (; next <= needed; ++next) samplesOf(call, k, next, ring[next % kGradientRingRows]);
+    const bool redRow = ((r + call.p1) & 1) == 0;
+    const bool ownAtEven = redRow == (call.p0 == 1);
+    k.gradientRow(gradientWindow(ring, r, call.height, call.quality.white),
+                  kernels::MosaicRowClass{redRow, !ownAtEven}, call.width, s.samples, s.missing,
+                  s.blended);
+    storeRow(call, k, s, r, Colours{s.samples, s.missing, s.blended});
+  }
+}
+
 Status demosaicRows(const Call& call, const kernels::KernelTable& k, std::int32_t first,
                     std::int32_t end) {
   return frame::withCleanupList<1>([&](auto& list) -> Status {
     const std::int64_t rowElements = scratchRowElements(call.width);
+    const bool stage = call.quality.matrixApplies || curveApplies(call.quality);
+    const int rowCount = kDemosaicRowCount + (stage ? kStageRowCount : 0);
+    const std::int64_t tableElements = curveScratchElements(call.quality);
     std::uint8_t* bytes = nullptr;
-    if (!list.create(kDemosaicRowCount * 2 * rowElements, &bytes)) return list.status();
+    if (!list.create(2 * (rowCount * rowElements + tableElements), &bytes))
+      return list.status();
     U16* base = reinterpret_cast<U16*>(bytes);
-    U16* rows[kDemosaicRowCount];
-    for (int i = 0; i < kDemosaicRowCount; ++i) rows[i] = base + i * rowElements;
-    const DemosaicRows s{{rows[0], rows[1], rows[2]}, {rows[3], rows[4], rows[5]},
-                         rows[6], rows[7], rows[8], rows[9]};
+    U16* rows[kDemosaicRowCount + kStageRowCount] = {};
+    for (int i = 0; i < rowCount; ++i) rows[i] = base + i * rowElements;
+    const DemosaicRows s{{rows[0], rows[1], rows[2]},
+                         {rows[3], rows[4], rows[5]},
+                         rows[6],
+                         rows[7],
+                         rows[8],
+                         rows[9],
+                         {rows[10], rows[11], rows[12]},
+                         curveTableOf(call.quality, base + rowCount * rowElements)};
+    // A mosaic of one row or one column takes the bilinear model's values.
+    if (call.quality.gradient && call.width >= 2 && call.height >= 2) {
+      gradientRows(call, k, s, first, end);
+      return statusOk;
+    }
     const std::int32_t last = call.height - 1;
     // Source rows first - 1 .. first + 1 that exist, then one more per row.
     std::int32_t next = first > 0 ? first - 1 : 0;

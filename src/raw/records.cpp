@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "raw/colour.h"
+
 namespace pxl::raw {
 
 namespace {
@@ -55,6 +57,7 @@ pxlraw_Options defaultOptions() noexcept {
   o.greyWeights[1] = 0.587;
   o.greyWeights[2] = 0.114;
   o.scale16 = PXLRAW_SCALE_NATIVE;
+  setQualityDefaults(o);
   return o;
 }
 
@@ -67,7 +70,10 @@ pxlraw_Output readOutput(const pxlraw_Output& record) noexcept {
 }
 
 pxlraw_Options readOptions(const pxlraw_Options* record) noexcept {
-  return record == nullptr ? defaultOptions() : overDefaults(*record, defaultOptions());
+  if (record == nullptr) return defaultOptions();
+  pxlraw_Options options = overDefaults(*record, defaultOptions());
+  keepQualityDefaultsOfShortRecords(record, options);
+  return options;
 }
 
 }  // namespace pxl::raw

@@ -4,6 +4,7 @@
 // arguments every kernel variant against the raw model, rows outside a
 // band untouched.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -59,8 +60,13 @@ std::uint32_t expectedStatus(const Arguments& a) {
   const pxlraw_Source& s = a.src;
   const pxlraw_Output& o = a.out;
   const pxlraw_Options& p = a.options;
+  // The options record's first version ended with scale16 (padded to its
+  // alignment); the fields after it are optional.
+  constexpr std::size_t optionsFirst =
+      (offsetof(pxlraw_Options, scale16) + sizeof p.scale16 + alignof(pxlraw_Options) - 1) /
+      alignof(pxlraw_Options) * alignof(pxlraw_Options);
   if (s.structSize < sizeof s || o.structSize < sizeof o ||
-      (!a.nullOptions && p.structSize < sizeof p))
+      (!a.nullOptions && p.structSize < optionsFirst))
     return PXLRAW_ERR_BAD_RECORD;
   if (s.width < 1) return errBadWidth;
   if (s.height < 1) return errBadHeight;

@@ -24,6 +24,7 @@
 #include "families.h"
 #include "guarded_buffer.h"
 #include "random_bytes.h"
+#include "raw_quality_cases.h"
 #include "raw/kernels/kernels.h"
 
 namespace pxltest::kernels {
@@ -342,6 +343,10 @@ void compareRaw(const KernelTable& variant, const KernelTable& reference) {
   {
     SCOPED_TRACE("16-bit full-scale mapping");
     compareMapping<true>(variant, reference);
+  }
+  {
+    SCOPED_TRACE("quality rows");
+    compareRawQualityRows(variant, reference);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "canary.h"
 #include "hook_recorder.h"
 #include "pxl/raw.h"
+#include "raw/records.h"
 
 namespace {
 
@@ -389,15 +390,18 @@ TEST(RawRowBytes, BytesAndChecksInOrder) {
 // Each init function: defaults in the first structSize bytes, structSize
 // set; too small or null refused with nothing written; a longer record
 // (a newer header's) gets zero bytes past this version's fields.
+// firstSize: the smallest record taken (sizeof(T) unless fields were
+// appended to T since its first version).
 template <typename T>
-void checkInit(std::uint32_t (*init)(T*, std::uint32_t), const T& defaults) {
+void checkInit(std::uint32_t (*init)(T*, std::uint32_t), const T& defaults,
+               std::uint32_t firstSize = sizeof(T)) {
   struct Longer {
     T record;
     unsigned char tail[24];
   };
   Longer l;
   std::memset(&l, 0xCC, sizeof l);
-  EXPECT_EQ(init(&l.record, sizeof(T) - 1), PXLRAW_ERR_BAD_RECORD);
+  EXPECT_EQ(init(&l.record, firstSize - 1), PXLRAW_ERR_BAD_RECORD);
   EXPECT_EQ(init(&l.record, 0), PXLRAW_ERR_BAD_RECORD);
   for (std::size_t i = 0; i < sizeof l; ++i)
     ASSERT_EQ(reinterpret_cast<unsigned char*>(&l)[i], 0xCC) << "byte " << i;
@@ -438,7 +442,12 @@ TEST(RawRecords, InitFunctions) {
   p.greyWeights[1] = 0.587;
   p.greyWeights[2] = 0.114;
   p.scale16 = PXLRAW_SCALE_NATIVE;
-  checkInit(&pxlraw_initOptions, p);
+  p.demosaic = PXLRAW_DEMOSAIC_BILINEAR;
+  p.colourMatrix[0] = p.colourMatrix[4] = p.colourMatrix[8] = PXLRAW_MATRIX_ONE;
+  p.curve = PXLRAW_CURVE_LINEAR;
+  p.gamma = 2.2;
+  p.curveTable = nullptr;
+  checkInit(&pxlraw_initOptions, p, pxl::raw::kOptionsFirstSize);
 }
 
 // A record of this version's exact size is read in full; one byte short is
@@ -457,7 +466,7 @@ TEST(RawRecords, StructSizeOfTheConversions) {
   for (unsigned char& b : longer.tail) b = 0xFF;
   c.optionsPointer = &longer.options;
   EXPECT_EQ(convert(c, false), pxl::statusOk);
-  longer.options.structSize = sizeof(pxlraw_Options) - 1;
+  longer.options.structSize = pxl::raw::kOptionsFirstSize - 1;
   EXPECT_EQ(convert(c, false), PXLRAW_ERR_BAD_RECORD);
 }
 

@@ -192,11 +192,12 @@ inline rawmodel::Values modelValues(const Case& c, const Source& s) {
                             s.bytes.data(), s.stride, o, c.format);
 }
 
-// Rows [first, end) of every plane equal the model's, rows outside that
-// range and every byte outside the rows untouched.
-inline ::testing::AssertionResult matchesModel(const Case& c, const Source& s, const Planes& p,
-                                               std::int32_t first, std::int32_t end) {
-  const rawmodel::Values v = modelValues(c, s);
+// Rows [first, end) of every plane equal those of values `v` (output
+// scaling full16), rows outside that range and every byte outside the rows
+// untouched.
+inline ::testing::AssertionResult matchesValues(const Case& c, const rawmodel::Values& v,
+                                                bool full16, const Planes& p, std::int32_t first,
+                                                std::int32_t end) {
   const std::int64_t written = c.width * pelBytesOf(c.format);
   for (std::size_t plane = 0; plane < p.images.size(); ++plane) {
     const pxltest::CanaryImage& image = *p.images[plane];
@@ -212,7 +213,7 @@ inline ::testing::AssertionResult matchesModel(const Case& c, const Source& s, c
         continue;
       }
       const std::vector<std::uint8_t> want =
-          rawmodel::outputRow(v, c.format, static_cast<int>(plane), r, c.options.full16);
+          rawmodel::outputRow(v, c.format, static_cast<int>(plane), r, full16);
       for (std::int64_t i = 0; i < written; ++i)
         if (got[i] != want[i])
           return ::testing::AssertionFailure()
@@ -221,6 +222,12 @@ inline ::testing::AssertionResult matchesModel(const Case& c, const Source& s, c
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// The same against the model's values of the case.
+inline ::testing::AssertionResult matchesModel(const Case& c, const Source& s, const Planes& p,
+                                               std::int32_t first, std::int32_t end) {
+  return matchesValues(c, modelValues(c, s), c.options.full16, p, first, end);
 }
 
 // One call of a case on random source bytes: the whole frame, or the band

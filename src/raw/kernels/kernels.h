@@ -27,6 +27,7 @@
 
 #include "frame/instruction_sets.h"
 #include "pxl/pxlrt.h"
+#include "raw/kernels/colour_rows.h"
 
 namespace pxl::raw::kernels {
 
@@ -158,6 +159,11 @@ struct KernelTable {
   StorePels8 storeBGR24;
   StorePels8 storeRGBA32;
   StorePels8 storeBGRA32;
+  // The picture-quality rows (colour_rows.h). A variant's table without
+  // its own takes the scalar references.
+  GradientRow gradientRow = &gradientRowScalar;
+  MatrixRow matrixRow = &matrixRowScalar;
+  CurveRow curveRow = &curveRowScalar;
 };
 
 // The scalar reference; it runs anywhere.

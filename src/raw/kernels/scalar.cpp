@@ -203,6 +203,9 @@ extern const KernelTable scalarKernels = {
     &storePels8<3, 2>,
     &storePels8<4, 0>,
     &storePels8<4, 2>,
+    &gradientRowScalar,
+    &matrixRowScalar,
+    &curveRowScalar,
 };
 
 }  // namespace pxl::raw::kernels

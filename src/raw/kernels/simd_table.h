@@ -5,6 +5,7 @@
 #pragma once
 
 #include "raw/kernels/kernels.h"
+#include "raw/kernels/simd_colour.h"
 #include "raw/kernels/simd_rows.h"
 #include "raw/kernels/simd_stores.h"
 #include "raw/kernels/simd_tail.h"
@@ -14,7 +15,7 @@ namespace pxl::raw::kernels {
 namespace {
 
 template <typename O, typename Tail>
-struct SimdKernels : SimdUnpack<O, Tail>, SimdRows<O, Tail>, SimdStores<O, Tail> {
+struct SimdKernels : SimdUnpack<O, Tail>, SimdRows<O, Tail>, SimdStores<O, Tail>, SimdColour<O> {
   using SimdUnpack<O, Tail>::unpack;
   using SimdRows<O, Tail>::balance;
   using SimdRows<O, Tail>::horizontal;
@@ -25,6 +26,7 @@ struct SimdKernels : SimdUnpack<O, Tail>, SimdRows<O, Tail>, SimdStores<O, Tail>
   using SimdStores<O, Tail>::storePlane8;
   using SimdStores<O, Tail>::storeRGB48;
   using SimdStores<O, Tail>::storePels8;
+  using SimdColour<O>::gradientRow;
 };
 
 template <typename K>
@@ -54,6 +56,8 @@ constexpr KernelTable tableOf() noexcept {
       &K::template storePels8<3, 2>,
       &K::template storePels8<4, 0>,
       &K::template storePels8<4, 2>,
+      // The colour matrix and the curve stay the scalar references.
+      &K::gradientRow,
   };
 }
 
