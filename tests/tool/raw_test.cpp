@@ -286,6 +286,13 @@ TEST_P(ToolRawOutput, IsTheLibrarysOutput) {
     case OutputCase::png16: {
       const Png16Image png = readPng16(dir / out);
       EXPECT_EQ(png.samples, samples16(expected));
+      // Tagged with the curve the values hold: linear, sRGB, 1 / gamma.
+      const std::uint32_t gamma =
+          c.processing.curve == PXLRAW_CURVE_SRGB    ? 45455u
+          : c.processing.curve == PXLRAW_CURVE_GAMMA ? static_cast<std::uint32_t>(
+                                                           std::lround(100000 / c.processing.gamma))
+                                                     : 100000u;
+      EXPECT_EQ(png.gamma, gamma);
       break;
     }
     case OutputCase::raw: {
@@ -458,6 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
                      return p;
                    }(),
                    K::png16},
+        OutputCase{"Gamma16Png", kRggb12p, kRggb12pFormat, {"--curve", "gamma:2.4", "--depth", "16"},
+                   PXLRAW_FORMAT_RGB48, gamma24(), K::png16},
         OutputCase{"DevelopGrey", kRggb12p, kRggb12pFormat,
                    {"--develop", "--to", "grey", "--weights", "0.5,0.25,0.25"},
                    PXLRAW_FORMAT_GREY8, developedGrey(), K::png8},

@@ -241,6 +241,8 @@ class RawConverter {
     return out;
   }
 
+  const pxlraw_Options& options() const { return options_; }
+
  private:
   pxlraw_Source sourceOf(const Frame& frame) const { return sourceOf(frame.data); }
   pxlraw_Source sourceOf(const std::uint8_t* data) const {
@@ -293,6 +295,17 @@ class RawConverter {
   RawRun run_;
 };
 
+// The gAMA tag of 16-bit PNG files: the encoding the output curve gives
+// them (a table's is unknown to the tool; it has no option for one).
+std::uint32_t pngGammaOf(const pxlraw_Options& options) {
+  switch (options.curve) {
+    case PXLRAW_CURVE_SRGB: return kPngSrgb;
+    case PXLRAW_CURVE_GAMMA:
+      return static_cast<std::uint32_t>(std::lround(kPngLinear / options.gamma));
+    default: return kPngLinear;
+  }
+}
+
 }  // namespace
 
 std::string describeRawStatus(std::uint32_t status) {
@@ -324,6 +337,7 @@ RawJob rawJob(const Options& o, bool timingToStandardError) {
   run.portable = o.portable;
   const RawConverter converter(job.geometry, optionsOf(o, job.geometry, output), target, run);
   const FrameGeometry frame = job.geometry.frame;
+  const std::uint32_t pngGamma = pngGammaOf(converter.options());
   const bool time = o.time;
   const std::string label =
       std::string(run.mode == Mode::whole ? "pxlraw_convert" : "pxlraw_convertRows") + ", " +
@@ -339,10 +353,10 @@ RawJob rawJob(const Options& o, bool timingToStandardError) {
         return out;
       },
       {""},
-      [target, frame](OutputFiles& files, const std::string& name, const Buffer& out) {
+      [target, frame, pngGamma](OutputFiles& files, const std::string& name, const Buffer& out) {
         if (target.depth == 16)
           writePng16(files.create(name), name, reinterpret_cast<const std::uint16_t*>(out.data()),
-                     frame.width, frame.height, target.channels);
+                     frame.width, frame.height, target.channels, pngGamma);
         else
           writePng(files.create(name), name, out.data(), frame.width, frame.height,
                    target.channels);
