@@ -17,8 +17,9 @@ struct RawScene {
   // The sensor's response to each colour of the scene's light, a warm
   // light on a sensor more sensitive to green: what white balance undoes.
   static constexpr std::array<double, 3> kResponse{0.45, 1.0, 0.7};
-  // The value the scene's white gives in green, above the black level.
-  static constexpr double kGreenWhite = 3600;
+  // The value the scene's white gives in green above the black level: the
+  // white level the default options leave, 2^12 - 1 - 256.
+  static constexpr double kGreenWhite = 3839;
 };
 
 // The scene `rgb` (renderScene's, width x height) as an RGGB mosaic of
