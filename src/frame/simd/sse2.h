@@ -68,6 +68,7 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static void splitUnits(const std::uint8_t* p, std::ptrdiff_t laneBytes,
                                            V& first, V& second, V& third) {
     V a = load(p, laneBytes), b = load(p + 16, laneBytes), c = load(p + 32, laneBytes);
+    PXL_UNROLL_ALL
     for (int step = 0; step < 4; ++step) {
       // The byte halves (0, 3), (1, 4), (2, 5) of a, b, c interleaved.
       const V na = _mm_unpacklo_epi8(a, _mm_unpackhi_epi64(b, b));
