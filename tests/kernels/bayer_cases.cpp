@@ -86,7 +86,19 @@ struct KernelCase {
   std::function<void(const KernelTable&, const std::vector<Row>&, std::vector<std::uint8_t*>&,
                      std::int32_t, const Weights&)>
       call;
+  // Where the destinations start: this many bytes past a 16-byte boundary
+  // (the streaming kernels stream only from one).
+  std::size_t destinationOffset = 0;
 };
+
+// A one-row destination of `bytes` bytes between canaries, starting
+// `offset` bytes past a 16-byte boundary.
+CanaryImage destinationRow(std::int64_t bytes, std::uint8_t canary, std::size_t offset) {
+  for (std::size_t lead = kMargin;; ++lead) {
+    CanaryImage image(1, bytes, bytes, canary, kMargin, lead);
+    if (reinterpret_cast<std::uintptr_t>(image.data()) % 16 == offset) return image;
+  }
+}
 
 // Sources: first (a slot pair when firstRows is 2), the three green rows
 // the kernel blends, third.
@@ -102,10 +114,12 @@ KernelCase greyscaleCase(const char* name, int firstRows) {
 // Sources: red (a slot pair when redRows is 2), the three green rows the
 // kernel blends, blue (likewise).
 template <auto Member>
-KernelCase packCase(const char* name, int redRows, int blueRows, int pelBytes) {
+KernelCase packCase(const char* name, int redRows, int blueRows, int pelBytes,
+                    std::size_t destinationOffset = 0) {
   return {name, {redRows, 1, 1, 1, blueRows}, {pelBytes},
           [](const KernelTable& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d,
-             std::int32_t w, const Weights&) { (t.*Member)(s[0], {s[1], s[2], s[3]}, s[4], d[0], w); }};
+             std::int32_t w, const Weights&) { (t.*Member)(s[0], {s[1], s[2], s[3]}, s[4], d[0], w); },
+          destinationOffset};
 }
 
 std::vector<KernelCase> kernelCases() {
@@ -123,6 +137,20 @@ std::vector<KernelCase> kernelCases() {
       {"averageRows", {1, 1}, {1},
        [](const T& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d, std::int32_t w,
           const Weights&) { t.averageRows(s[0], s[1], d[0], w); }},
+      // The streaming forms at a 16-byte boundary (streaming stores) and
+      // off one (ordinary stores).
+      {"blendGreenRowsStreaming", {1, 1, 1}, {1},
+       [](const T& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d, std::int32_t w,
+          const Weights&) { t.blendGreenRowsStreaming(s[0], s[1], s[2], d[0], w); }},
+      {"blendGreenRowsStreaming off a boundary", {1, 1, 1}, {1},
+       [](const T& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d, std::int32_t w,
+          const Weights&) { t.blendGreenRowsStreaming(s[0], s[1], s[2], d[0], w); }, 8},
+      {"averageRowsStreaming", {1, 1}, {1},
+       [](const T& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d, std::int32_t w,
+          const Weights&) { t.averageRowsStreaming(s[0], s[1], d[0], w); }},
+      {"averageRowsStreaming off a boundary", {1, 1}, {1},
+       [](const T& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d, std::int32_t w,
+          const Weights&) { t.averageRowsStreaming(s[0], s[1], d[0], w); }, 1},
       greyscaleCase<&T::greyscaleFromRows>("greyscaleFromRows", 1),
       greyscaleCase<&T::greyscaleFromRowsBlueAveraged>("greyscaleFromRowsBlueAveraged", 2),
       greyscaleCase<&T::greyscaleFromRowsRedAveraged>("greyscaleFromRowsRedAveraged", 2),
@@ -132,6 +160,16 @@ std::vector<KernelCase> kernelCases() {
       packCase<&T::packRGB32Rows>("packRGB32Rows", 1, 1, 4),
       packCase<&T::packRGB32RowsBlueAveraged>("packRGB32RowsBlueAveraged", 1, 2, 4),
       packCase<&T::packRGB32RowsRedAveraged>("packRGB32RowsRedAveraged", 2, 1, 4),
+      packCase<&T::packRGB32RowsStreaming>("packRGB32RowsStreaming", 1, 1, 4),
+      packCase<&T::packRGB32RowsBlueAveragedStreaming>("packRGB32RowsBlueAveragedStreaming", 1,
+                                                       2, 4),
+      packCase<&T::packRGB32RowsRedAveragedStreaming>("packRGB32RowsRedAveragedStreaming", 2,
+                                                      1, 4),
+      packCase<&T::packRGB32RowsStreaming>("packRGB32RowsStreaming off a boundary", 1, 1, 4, 4),
+      packCase<&T::packRGB32RowsBlueAveragedStreaming>(
+          "packRGB32RowsBlueAveragedStreaming off a boundary", 1, 2, 4, 8),
+      packCase<&T::packRGB32RowsRedAveragedStreaming>(
+          "packRGB32RowsRedAveragedStreaming off a boundary", 2, 1, 4, 12),
   };
 }
 
@@ -161,7 +199,7 @@ void compareRowKernels(const KernelTable& variant, const KernelTable& reference)
           std::vector<CanaryImage> outputs;
           for (const int bytes : kernel.outputBytesPerPixel) {
             const std::int64_t rowBytes = std::int64_t{bytes} * width;
-            outputs.emplace_back(1, rowBytes, rowBytes, canary, kMargin, kMargin);
+            outputs.push_back(destinationRow(rowBytes, canary, kernel.destinationOffset));
           }
           std::vector<std::uint8_t*> dsts;
           for (CanaryImage& o : outputs) dsts.push_back(o.data());

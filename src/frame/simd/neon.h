@@ -38,6 +38,9 @@ struct Neon {
   PXL_ALWAYS_INLINE static void store8(std::uint8_t* p, std::ptrdiff_t, V v) {
     vst1_u8(p, vget_low_u8(v));
   }
+  // No streaming stores here (kStreamingStores false): stream16 is store16.
+  static constexpr bool kStreamingStores = false;
+  PXL_ALWAYS_INLINE static void stream16(std::uint8_t* p, std::ptrdiff_t, V v) { vst1q_u8(p, v); }
   PXL_ALWAYS_INLINE static void storeHalves(std::uint8_t* p, V v) { vst1q_u8(p, v); }
   // One de-interleaving load.
   PXL_ALWAYS_INLINE static void splitUnits(const std::uint8_t* p, std::ptrdiff_t, V& first,
