@@ -1,6 +1,7 @@
 // One loop per Bayer row step of the build's operation set, for llvm-mca's
-// estimate of cycles per pixel (bench/mca/run.sh): each loop runs one step
-// of the set's widest vector per turn, so its body is exactly one step.
+// estimate of cycles per pixel (bench/mca/run.sh): each loop runs two steps
+// of the set's widest vector per turn, as the rows' walk does
+// (simd::walk unrolls its loop of wide steps by two).
 // Not part of the library or its tests.
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ using S = Steps<O, kN>;
 template <typename Step>
 void turns(std::int32_t begin, std::int32_t end, const Step& step) {
 #if defined(__clang__)
-#  pragma clang loop unroll(disable)
+#  pragma clang loop unroll_count(2)
 #endif
   for (std::int32_t i = begin; i < end; i += kN) step(i);
 }

@@ -202,6 +202,58 @@ TYPED_TEST(BayerAcceleratedPacked, EqualsTheModelWithRoundedVerticalMeans) {
   });
 }
 
+// Outputs of 8 MiB and more take the streaming kernels where the processor
+// has streaming stores; the bytes stay the portable path's and the model's,
+// with rows on 16-byte boundaries (streaming) and off them (ordinary
+// stores).
+TEST(BayerAcceleratedPaths, OutputsOfEightMebibytesAndMoreEqualTheSmallerForms) {
+  const bool accelerates = processorAccelerates();
+  const PhasePair phase = pxl::bayer::phasePairOf(2);
+  {
+    const std::int32_t width = 2048, height = 1366;  // three planes of 8.4 MB
+    static_assert(3 * std::int64_t{width} * height >= pxl::bayer::kernels::kStreamingOutputBytes);
+    const GuardedBuffer mosaic = randomMosaic(width, height);
+    for (const std::int32_t dstStride : {width, width + 8}) {
+      SCOPED_TRACE("planes, stride " + std::to_string(dstStride));
+      Planes portable(width, height, dstStride, 0x21);
+      Planes accelerated(width, height, dstStride, 0xD1);
+      ASSERT_EQ(pxl::bayer::bayerToRGBPortable(width, height, mosaic.data(), mosaic.stride(),
+                                               &phase, portable.red.data(),
+                                               portable.green.data(), portable.blue.data(),
+                                               dstStride),
+                statusOk);
+      const Status s = pxl::bayer::bayerToRGBAccelerated(
+          width, height, mosaic.data(), mosaic.stride(), &phase, accelerated.red.data(),
+          accelerated.green.data(), accelerated.blue.data(), dstStride);
+      if (!convertedAsExpected(s, accelerates, accelerated.all())) return;
+      for (std::int32_t r = 0; r < height; ++r) {
+        ASSERT_EQ(accelerated.red.rowBytes(r), portable.red.rowBytes(r)) << "red row " << r;
+        ASSERT_EQ(accelerated.green.rowBytes(r), portable.green.rowBytes(r)) << "green row " << r;
+        ASSERT_EQ(accelerated.blue.rowBytes(r), portable.blue.rowBytes(r)) << "blue row " << r;
+      }
+    }
+  }
+  {
+    const std::int32_t width = 2048, height = 1024;  // 32-bit pels, 8 MiB
+    static_assert(4 * std::int64_t{width} * height >= pxl::bayer::kernels::kStreamingOutputBytes);
+    const GuardedBuffer mosaic = randomMosaic(width, height);
+    const auto model = pxltest::bayerPelsModel<std::uint32_t>(
+        pxltest::modelOf(mosaic, 2, pxltest::VerticalMean::Rounded));
+    for (const std::int32_t dstStride : {width, width + 1}) {  // pels
+      SCOPED_TRACE("32-bit pels, stride " + std::to_string(dstStride));
+      CanaryImage dst(height, dstStride * 4, width * 4, 0x3C);
+      const Status s = packedAccelerated<std::uint32_t>(mosaic, phase, dst.as<std::uint32_t>(),
+                                                        dstStride);
+      if (!convertedAsExpected(s, accelerates, {&dst})) return;
+      std::vector<std::uint32_t> pels(std::size_t(width) * std::size_t(height));
+      for (std::int32_t r = 0; r < height; ++r)
+        std::memcpy(pels.data() + std::size_t(r) * std::size_t(width), dst.row(r),
+                    std::size_t(width) * 4);
+      ASSERT_TRUE(pxltest::sameImage(pels, model, width));
+    }
+  }
+}
+
 // ---- The rounding of the vertical mean in packed pels ----------------------
 
 // Pattern type 1 (R G / G B), 16 x 4: red samples `above` and `below` at
