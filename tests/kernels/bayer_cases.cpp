@@ -1,7 +1,8 @@
 // The Bayer kernels in the kernel harness.
 //
 // Row kernels (split, green blends, averages, the three greyscale row
-// classes, packed 16- and 32-bit pels): every SIMD variant against the
+// classes, packed 16- and 32-bit pels; the streaming forms with their
+// destinations at a 16-byte boundary and off one): every SIMD variant against the
 // scalar reference on random rows of every accepted width from 16 to 520
 // (multiples of 8) and a few large ones, with random weights of every
 // class. Each source row lies between protected pages, once ending right
@@ -10,7 +11,8 @@
 // sides and starts from a different canary for the variant and the
 // reference, so unwritten and over-written bytes both show.
 //
-// The one-pass greyscale kernel (greyscaleFromMosaic): the scalar reference
+// The one-pass greyscale kernel (greyscaleFromMosaic, and its streaming
+// form greyscaleFromMosaicStreaming): the scalar reference
 // against the plain demosaic model, and every SIMD variant that has one
 // against the scalar reference, on random mosaics of every accepted width
 // from 32 to 520 and a few wide ones, heights across the kernel's row
@@ -246,12 +248,17 @@ struct Mosaic {
   GuardedBuffer buffer;
 };
 
+using MosaicKernel = pxl::bayer::kernels::GreyscaleFromMosaic KernelTable::*;
+
+// The destination rows' stride is odd, so that their starts fall at every
+// offset from a 16-byte boundary (the streaming form streams only there).
 std::vector<std::uint8_t> runMosaicKernel(const KernelTable& t, const Mosaic& m, std::int32_t type,
-                                          const Weights& w, std::uint8_t canary) {
+                                          const Weights& w, std::uint8_t canary,
+                                          MosaicKernel kernel = &KernelTable::greyscaleFromMosaic) {
   const std::int32_t dstStride = m.width + 7;
   CanaryImage out(m.height, dstStride, m.width, canary, kMargin, kMargin);
-  t.greyscaleFromMosaic(m.buffer.data(), m.stride, m.width, m.height, type & 1, type >> 1,
-                        out.data(), dstStride, w[0], w[1], w[2]);
+  (t.*kernel)(m.buffer.data(), m.stride, m.width, m.height, type & 1, type >> 1, out.data(),
+              dstStride, w[0], w[1], w[2]);
   EXPECT_TRUE(out.untouchedOutside());
   return out.writtenBytes();
 }
@@ -286,9 +293,13 @@ std::vector<std::int32_t> mosaicWidths() {
   return widths;
 }
 
-void compareMosaicKernel(const KernelTable& variant, const KernelTable& reference) {
-  // A set without the kernel (its greyscale path runs the row schedule).
-  if (variant.greyscaleFromMosaic == nullptr) return;
+void compareMosaicKernel(const KernelTable& variant, const KernelTable& reference,
+                         MosaicKernel kernel) {
+  // A set without the kernel (its greyscale path runs the row schedule)
+  // has neither form.
+  EXPECT_EQ(variant.greyscaleFromMosaic == nullptr,
+            variant.greyscaleFromMosaicStreaming == nullptr);
+  if (variant.*kernel == nullptr) return;
   std::size_t weightCase = 0;
   // Heights around the row blocks (8 rows): one block, a block and one
   // row, two blocks and a part.
@@ -307,7 +318,7 @@ void compareMosaicKernel(const KernelTable& variant, const KernelTable& referenc
                      std::to_string(w[2]));
         ASSERT_TRUE(pxl::bayer::kernels::greyscaleFromMosaicAccepts(width, height));
         const Mosaic m(width, height, stride, at);
-        ASSERT_EQ(runMosaicKernel(variant, m, type, w, 0x5A),
+        ASSERT_EQ(runMosaicKernel(variant, m, type, w, 0x5A, kernel),
                   runMosaicKernel(reference, m, type, w, 0xA5));
       }
     }
@@ -319,7 +330,7 @@ void compareMosaicKernel(const KernelTable& variant, const KernelTable& referenc
                    std::to_string(w[0]) + "," + std::to_string(w[1]) + "," +
                    std::to_string(w[2]));
       const Mosaic m(104, 11, 104, GuardAt::End);
-      ASSERT_EQ(runMosaicKernel(variant, m, type, w, 0x5A),
+      ASSERT_EQ(runMosaicKernel(variant, m, type, w, 0x5A, kernel),
                 runMosaicKernel(reference, m, type, w, 0xA5));
     }
   }
@@ -327,7 +338,8 @@ void compareMosaicKernel(const KernelTable& variant, const KernelTable& referenc
 
 void compareBayer(const KernelTable& variant, const KernelTable& reference) {
   compareRowKernels(variant, reference);
-  compareMosaicKernel(variant, reference);
+  compareMosaicKernel(variant, reference, &KernelTable::greyscaleFromMosaic);
+  compareMosaicKernel(variant, reference, &KernelTable::greyscaleFromMosaicStreaming);
 }
 
 // The accelerated paths decline when the pick is the scalar reference: so

@@ -124,6 +124,10 @@ struct KernelTable {
   PackRows packRGB32RowsStreaming;
   PackRows packRGB32RowsBlueAveragedStreaming;
   PackRows packRGB32RowsRedAveragedStreaming;
+  // greyscaleFromMosaic likewise: its rows by streaming stores where the
+  // set has them (each 16 bytes of output at a 16-byte boundary); null
+  // where greyscaleFromMosaic is.
+  GreyscaleFromMosaic greyscaleFromMosaicStreaming;
 };
 
 // Outputs (all rows) of at least this many bytes take the streaming
@@ -131,9 +135,12 @@ struct KernelTable {
 // frame is written to memory either way.
 constexpr std::int64_t kStreamingOutputBytes = std::int64_t{8} << 20;
 
-// `table` with its greyscaleFromMosaic set to `f`.
-constexpr KernelTable withGreyscaleFromMosaic(KernelTable table, GreyscaleFromMosaic f) noexcept {
+// `table` with its greyscaleFromMosaic set to `f` and its
+// greyscaleFromMosaicStreaming to `streaming` (f itself by default).
+constexpr KernelTable withGreyscaleFromMosaic(KernelTable table, GreyscaleFromMosaic f,
+                                              GreyscaleFromMosaic streaming = nullptr) noexcept {
   table.greyscaleFromMosaic = f;
+  table.greyscaleFromMosaicStreaming = streaming != nullptr ? streaming : f;
   return table;
 }
 

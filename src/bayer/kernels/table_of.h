@@ -55,6 +55,7 @@ constexpr KernelTable tableOf() {
       streaming32<K, Pair::None>(),
       streaming32<K, Pair::Blue>(),
       streaming32<K, Pair::Red>(),
+      nullptr,  // greyscaleFromMosaicStreaming: with greyscaleFromMosaic
   };
 }
 
