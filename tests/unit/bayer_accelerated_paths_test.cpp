@@ -210,6 +210,26 @@ TEST(BayerAcceleratedPaths, OutputsOfEightMebibytesAndMoreEqualTheSmallerForms) 
   const bool accelerates = processorAccelerates();
   const PhasePair phase = pxl::bayer::phasePairOf(2);
   {
+    const std::int32_t width = 4096, height = 2048;  // greyscale, 8 MiB
+    static_assert(std::int64_t{width} * height >= pxl::bayer::kernels::kStreamingOutputBytes);
+    const GuardedBuffer mosaic = randomMosaic(width, height);
+    for (const std::int32_t dstStride : {width, width + 3}) {
+      SCOPED_TRACE("greyscale, stride " + std::to_string(dstStride));
+      CanaryImage portable(height, dstStride, width, 0x11);
+      CanaryImage accelerated(height, dstStride, width, 0xEE);
+      ASSERT_EQ(pxl::bayer::bayerToGreyscalePortable(width, height, mosaic.data(),
+                                                     mosaic.stride(), &phase, 0.299, 0.587,
+                                                     0.114, portable.data(), dstStride),
+                statusOk);
+      const Status s = pxl::bayer::bayerToGreyscaleAccelerated(
+          width, height, mosaic.data(), mosaic.stride(), &phase, 0.299, 0.587, 0.114,
+          accelerated.data(), dstStride);
+      if (!convertedAsExpected(s, accelerates, {&accelerated})) return;
+      for (std::int32_t r = 0; r < height; ++r)
+        ASSERT_EQ(accelerated.rowBytes(r), portable.rowBytes(r)) << "row " << r;
+    }
+  }
+  {
     const std::int32_t width = 2048, height = 1366;  // three planes of 8.4 MB
     static_assert(3 * std::int64_t{width} * height >= pxl::bayer::kernels::kStreamingOutputBytes);
     const GuardedBuffer mosaic = randomMosaic(width, height);
