@@ -125,8 +125,8 @@ struct KernelTable {
   PackRows packRGB32RowsBlueAveragedStreaming;
   PackRows packRGB32RowsRedAveragedStreaming;
   // greyscaleFromMosaic likewise: its rows by streaming stores where the
-  // set has them (each 16 bytes of output at a 16-byte boundary); null
-  // where greyscaleFromMosaic is.
+  // set has them (each 16 bytes of output at a 16-byte boundary, for the
+  // usual luma weights' route); null where greyscaleFromMosaic is.
   GreyscaleFromMosaic greyscaleFromMosaicStreaming;
 };
 

@@ -288,7 +288,9 @@ struct MosaicRows {
   }
 
   // The kernel, with ordinary stores or (St, where the set has them) with
-  // streaming stores.
+  // streaming stores. Only the difference route, the one of the usual
+  // luma weights, streams: the other routes keep ordinary stores, so that
+  // the library holds one copy of their rows.
   template <bool St>
   static void greyscaleFromMosaicOf(Row src, std::int32_t srcStride, std::int32_t width,
                                     std::int32_t height, std::int32_t p0, std::int32_t p1,
@@ -320,11 +322,11 @@ struct MosaicRows {
         return;
       }
       if (S::redBluePairFits(w)) {
-        greyscale<Route::Paired, St>(src, srcStride, width, height, dst, dstStride, c);
+        greyscale<Route::Paired, false>(src, srcStride, width, height, dst, dstStride, c);
         return;
       }
     }
-    greyscale<Route::General, St>(src, srcStride, width, height, dst, dstStride, c);
+    greyscale<Route::General, false>(src, srcStride, width, height, dst, dstStride, c);
   }
   static constexpr GreyscaleFromMosaic greyscaleFromMosaic = greyscaleFromMosaicOf<false>;
   static constexpr GreyscaleFromMosaic greyscaleFromMosaicStreaming =
