@@ -32,12 +32,14 @@ Conversions:
   bayer_to_rgbi, bayer_to_rgbi_chunk, RGBIPartial (begin, update).
 """
 
+from typing import Dict, List
+
 from . import _pxl
 from ._pxl import *  # noqa: F401,F403  (every public name of the extension)
 from ._pxl import __version__  # noqa: F401
 
 #: The pattern names and the library's numbers for them.
-PATTERNS = {"GRBG": 0, "RGGB": 1, "BGGR": 2, "GBRG": 3}
+PATTERNS: Dict[str, int] = {"GRBG": 0, "RGGB": 1, "BGGR": 2, "GBRG": 3}
 
 #: The extension's public names, and PATTERNS.
-__all__ = sorted(name for name in vars(_pxl) if not name.startswith("_")) + ["PATTERNS"]
+__all__: List[str] = sorted(name for name in vars(_pxl) if not name.startswith("_")) + ["PATTERNS"]
