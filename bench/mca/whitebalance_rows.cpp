@@ -18,9 +18,12 @@ constexpr IntensityForm kEverydayForm =
     ByteWeights<O>::kUsed ? IntensityForm::Bytes8 : IntensityForm::Narrow16;
 }  // namespace
 
+// The sites' order a runtime argument, as in the library, so that the
+// lane selections stay selections by a mask.
 extern "C" void mca_whiteBalancedRow(const BalanceTables& t, const BalancedRowSource& s,
-                                     std::int32_t width, const BalancedRowPlanes& p) {
-  VectorRowWriter<O, true, false, kEverydayForm>(t, true, s, p).run(width);
+                                     std::int32_t width, const BalancedRowPlanes& p,
+                                     bool ownColourFirst) {
+  VectorRowWriter<O, true, false, kEverydayForm>(t, ownColourFirst, s, p).run(width);
 }
 
 extern "C" void mca_scalar_whiteBalancedRow(const BalanceTables& t, const BalancedRowSource& s,

@@ -275,9 +275,11 @@ struct StructureRows : SimdRows<O> {
       O::loadQuads8(src + 4 * k, own);
       O::loadQuads8(src + 4 * k + 4, next);
       const V nextU = low8x(next[0]), nextV = low8x(next[2]);
+      // The even pixels first: clang then schedules the step in fewer
+      // cycles (llvm-mca).
+      const Channels even = matrix.eight(single, low4x(next[1]), nextU, nextV);
       const Channels odd = matrix.eight(pair, low4x(own[3]), O::add16(low8x(own[0]), nextU),
                                         O::add16(low8x(own[2]), nextV));
-      const Channels even = matrix.eight(single, low4x(next[1]), nextU, nextV);
       const std::ptrdiff_t n = 2 * k + 1;
       O::storeHalvesPaired(rows.red + n, O::packus16(odd.red, even.red));
       O::storeHalvesPaired(rows.green + n, O::packus16(odd.green, even.green));
