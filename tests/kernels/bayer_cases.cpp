@@ -162,6 +162,16 @@ std::vector<KernelCase> kernelCases() {
       packCase<&T::packRGB32Rows>("packRGB32Rows", 1, 1, 4),
       packCase<&T::packRGB32RowsBlueAveraged>("packRGB32RowsBlueAveraged", 1, 2, 4),
       packCase<&T::packRGB32RowsRedAveraged>("packRGB32RowsRedAveraged", 2, 1, 4),
+      packCase<&T::packRGB16RowsStreaming>("packRGB16RowsStreaming", 1, 1, 2),
+      packCase<&T::packRGB16RowsBlueAveragedStreaming>("packRGB16RowsBlueAveragedStreaming", 1,
+                                                       2, 2),
+      packCase<&T::packRGB16RowsRedAveragedStreaming>("packRGB16RowsRedAveragedStreaming", 2,
+                                                      1, 2),
+      packCase<&T::packRGB16RowsStreaming>("packRGB16RowsStreaming off a boundary", 1, 1, 2, 2),
+      packCase<&T::packRGB16RowsBlueAveragedStreaming>(
+          "packRGB16RowsBlueAveragedStreaming off a boundary", 1, 2, 2, 6),
+      packCase<&T::packRGB16RowsRedAveragedStreaming>(
+          "packRGB16RowsRedAveragedStreaming off a boundary", 2, 1, 2, 14),
       packCase<&T::packRGB32RowsStreaming>("packRGB32RowsStreaming", 1, 1, 4),
       packCase<&T::packRGB32RowsBlueAveragedStreaming>("packRGB32RowsBlueAveragedStreaming", 1,
                                                        2, 4),

@@ -253,25 +253,29 @@ TEST(BayerAcceleratedPaths, OutputsOfEightMebibytesAndMoreEqualTheSmallerForms) 
       }
     }
   }
-  {
-    const std::int32_t width = 2048, height = 1024;  // 32-bit pels, 8 MiB
-    static_assert(4 * std::int64_t{width} * height >= pxl::bayer::kernels::kStreamingOutputBytes);
+  // Pels of 8 MiB: 16-bit at 2048 x 2048, 32-bit at 2048 x 1024.
+  const auto packed = [&]<typename Pel>(std::int32_t width, std::int32_t height) {
+    ASSERT_GE(std::int64_t{width} * height * std::int64_t{sizeof(Pel)},
+              pxl::bayer::kernels::kStreamingOutputBytes);
     const GuardedBuffer mosaic = randomMosaic(width, height);
-    const auto model = pxltest::bayerPelsModel<std::uint32_t>(
+    const auto model = pxltest::bayerPelsModel<Pel>(
         pxltest::modelOf(mosaic, 2, pxltest::VerticalMean::Rounded));
     for (const std::int32_t dstStride : {width, width + 1}) {  // pels
-      SCOPED_TRACE("32-bit pels, stride " + std::to_string(dstStride));
-      CanaryImage dst(height, dstStride * 4, width * 4, 0x3C);
-      const Status s = packedAccelerated<std::uint32_t>(mosaic, phase, dst.as<std::uint32_t>(),
-                                                        dstStride);
+      SCOPED_TRACE(std::to_string(8 * sizeof(Pel)) + "-bit pels, stride " +
+                   std::to_string(dstStride));
+      const std::int64_t pel = sizeof(Pel);
+      CanaryImage dst(height, dstStride * pel, width * pel, 0x3C);
+      const Status s = packedAccelerated<Pel>(mosaic, phase, dst.as<Pel>(), dstStride);
       if (!convertedAsExpected(s, accelerates, {&dst})) return;
-      std::vector<std::uint32_t> pels(std::size_t(width) * std::size_t(height));
+      std::vector<Pel> pels(std::size_t(width) * std::size_t(height));
       for (std::int32_t r = 0; r < height; ++r)
         std::memcpy(pels.data() + std::size_t(r) * std::size_t(width), dst.row(r),
-                    std::size_t(width) * 4);
+                    std::size_t(width) * sizeof(Pel));
       ASSERT_TRUE(pxltest::sameImage(pels, model, width));
     }
-  }
+  };
+  packed.template operator()<std::uint16_t>(2048, 2048);
+  packed.template operator()<std::uint32_t>(2048, 1024);
 }
 
 // ---- The rounding of the vertical mean in packed pels ----------------------

@@ -112,7 +112,7 @@ struct KernelTable {
   PackRows packRGB32RowsBlueAveraged;
   PackRows packRGB32RowsRedAveraged;
   GreyscaleFromMosaic greyscaleFromMosaic;
-  // blendGreenRows, averageRows and packRGB32Rows* for outputs larger than
+  // blendGreenRows, averageRows and packRGB*Rows* for outputs larger than
   // the caches: the same bytes, written, where the set has them (x86-64)
   // and `out` is 16-byte aligned, by streaming stores, which send whole
   // cache lines to memory without reading them first or keeping them
@@ -121,6 +121,9 @@ struct KernelTable {
   // the kernels themselves.
   BlendGreenRows blendGreenRowsStreaming;
   AverageRows averageRowsStreaming;
+  PackRows packRGB16RowsStreaming;
+  PackRows packRGB16RowsBlueAveragedStreaming;
+  PackRows packRGB16RowsRedAveragedStreaming;
   PackRows packRGB32RowsStreaming;
   PackRows packRGB32RowsBlueAveragedStreaming;
   PackRows packRGB32RowsRedAveragedStreaming;

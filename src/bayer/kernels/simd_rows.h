@@ -72,8 +72,17 @@ struct Columns {
       O::storeInterleaved4(p, a, b, c, d);
     }
   }
-  // The same bytes by streaming stores (O::stream16), p 16-byte aligned:
-  // lane k's 16 quads go to p + 64k .. p + 64k + 63.
+  // storeInterleaved2 and storeInterleaved4 by streaming stores
+  // (O::stream16), p 16-byte aligned: lane k's 16 pairs go to p + 32k ..
+  // p + 32k + 31, its 16 quads to p + 64k .. p + 64k + 63.
+  PXL_ALWAYS_INLINE static void streamInterleaved2(std::uint8_t* p, V a, V b) {
+    if constexpr (kHalf) {
+      O::stream16(p, 16, O::unpackLo8(a, b));
+    } else {
+      O::stream16(p, 32, O::unpackLo8(a, b));
+      O::stream16(p + 16, 32, O::unpackHi8(a, b));
+    }
+  }
   PXL_ALWAYS_INLINE static void streamInterleaved4(std::uint8_t* p, V a, V b, V c, V d) {
     const V abLo = O::unpackLo8(a, b), cdLo = O::unpackLo8(c, d);
     O::stream16(p, 64, O::unpackLo16(abLo, cdLo));
@@ -215,7 +224,8 @@ struct Steps {
   // Pels i .. i + N - 1 as little-endian 5-6-5 words: the low byte is blue's
   // top five bits below green's bits 2 .. 4, the high byte red's top five
   // bits above green's top three.
-  template <Pair P>
+  // By streaming stores when Streaming (out 16-byte aligned).
+  template <Pair P, bool Streaming = false>
   PXL_ALWAYS_INLINE static void pack16(const PackSources<P>& s, std::uint8_t* out,
                                        std::int32_t i) {
     const V r = colour(s.red, s.width, i, P == Pair::Red);
@@ -223,7 +233,9 @@ struct Steps {
     const V b = colour(s.blue, s.width, i, P == Pair::Blue);
     const V low = O::template insertShiftedRight8<3>(O::template slli8<3>(g), b);
     const V high = O::template insertShiftedRight8<5>(r, g);
-    C::storeInterleaved2(out + 2 * static_cast<std::ptrdiff_t>(i), low, high);  // 64-bit
+    std::uint8_t* const pels = out + 2 * static_cast<std::ptrdiff_t>(i);  // 64-bit
+    if constexpr (Streaming) C::streamInterleaved2(pels, low, high);
+    else C::storeInterleaved2(pels, low, high);
   }
 
   // Pels i .. i + N - 1 as the bytes B, G, R, 0; by streaming stores when
@@ -353,8 +365,18 @@ struct SimdRows {
     walk(0, width, [&]<int N>(std::int32_t i) { StepsOf<N>::template pack32<P>(sources, out, i); });
   }
 
-  // packRGB32 by streaming stores where the row streams (every step's pels
-  // then start at a 16-byte boundary), with ordinary stores otherwise.
+  // packRGB16 and packRGB32 by streaming stores where the row streams
+  // (every step's pels then start at a 16-byte boundary), with ordinary
+  // stores otherwise.
+  template <Pair P>
+  static void packRGB16Streaming(Row red, const GreenRows& green, Row blue, std::uint8_t* out,
+                                 std::int32_t width) {
+    if (!streams(out)) return packRGB16<P>(red, green, blue, out, width);
+    const PackSources<P> sources{red, green, blue, width};
+    walk(0, width, [&]<int N>(std::int32_t i) {
+      StepsOf<N>::template pack16<P, true>(sources, out, i);
+    });
+  }
   template <Pair P>
   static void packRGB32Streaming(Row red, const GreenRows& green, Row blue, std::uint8_t* out,
                                  std::int32_t width) {

@@ -10,8 +10,15 @@
 namespace pxl::bayer::kernels {
 namespace {
 
-// K's packRGB32Streaming<P>, or its packRGB32<P> where it has none (the
-// scalar reference).
+// K's packRGB16Streaming<P> and packRGB32Streaming<P>, or its packRGB16<P>
+// and packRGB32<P> where it has none (the scalar reference).
+template <typename K, Pair P>
+constexpr PackRows streaming16() {
+  if constexpr (requires { K::template packRGB16Streaming<P>; })
+    return K::template packRGB16Streaming<P>;
+  else
+    return K::template packRGB16<P>;
+}
 template <typename K, Pair P>
 constexpr PackRows streaming32() {
   if constexpr (requires { K::template packRGB32Streaming<P>; })
@@ -52,6 +59,9 @@ constexpr KernelTable tableOf() {
       nullptr,  // greyscaleFromMosaic: set by the kernel files that have one
       blendStreaming<K>(),
       averageStreaming<K>(),
+      streaming16<K, Pair::None>(),
+      streaming16<K, Pair::Blue>(),
+      streaming16<K, Pair::Red>(),
       streaming32<K, Pair::None>(),
       streaming32<K, Pair::Blue>(),
       streaming32<K, Pair::Red>(),
