@@ -46,7 +46,9 @@ plugin_dir="$prefix/$(cmake -LA -N "$build" | sed -n "s/^CMAKE_INSTALL_LIBDIR:[A
 [[ -f $plugin_dir/libgstpxl.so ]] || { echo "libgstpxl.so not installed in $plugin_dir"; exit 1; }
 # The installed plugin finds the installed libraries through its RUNPATH.
 GST_PLUGIN_PATH="$plugin_dir" GST_REGISTRY="$build/installed.registry" \
-  gst-inspect-1.0 pxl | grep -q "3 elements"
+  gst-inspect-1.0 pxl | grep -q "4 elements"
 GST_PLUGIN_PATH="$plugin_dir" GST_REGISTRY="$build/installed.registry" \
   gst-launch-1.0 -q videotestsrc num-buffers=2 ! rgb2bayer ! pxlbayer ! fakesink
+GST_PLUGIN_PATH="$plugin_dir" GST_REGISTRY="$build/installed.registry" \
+  gst-launch-1.0 -q videotestsrc num-buffers=2 ! video/x-raw,format=GRAY16_LE ! pxlraw ! fakesink
 echo "ok: the installed plugin loads and runs"

@@ -60,7 +60,8 @@ ctest --preset static -j "$ci_jobs"
 DESTDIR="$stage" cmake --install build/static >/dev/null
 
 ci_step "the installed tree"
-for f in libpxl.so libpxlrt.so libpxl.a libpxlrt.a pkgconfig/pxl.pc \
+for f in libpxl.so libpxlrt.so libpxlraw.so libpxl.a libpxlrt.a libpxlraw.a pkgconfig/pxl.pc \
+    pkgconfig/pxlraw.pc \
     cmake/pxl/pxlConfig.cmake cmake/pxl/pxl-shared-targets.cmake \
     cmake/pxl/pxl-static-targets.cmake; do
   [[ -e $stage/$libdir/$f ]] || fail "$libdir/$f is not installed"
@@ -70,7 +71,7 @@ done
 echo "ok: shared and static libraries, their CMake targets and one pxl.pc under /usr"
 
 # No RUNPATH in a system prefix: the loader finds the libraries there.
-for f in "$libdir/libpxl.so" "$libdir/libpxlrt.so" usr/bin/pxl-convert; do
+for f in "$libdir/libpxl.so" "$libdir/libpxlrt.so" "$libdir/libpxlraw.so" usr/bin/pxl-convert; do
   expect_equal "RUNPATH of /$f" "$(runpath "$stage/$f")" ""
 done
 
@@ -92,6 +93,7 @@ $(versions "$1" "$2" '^(pxl|rt)_')"
 }
 check_versions "$stage/$libdir/libpxl.so" DEFINED src/pxl.exports PXL_1
 check_versions "$stage/$libdir/libpxlrt.so" DEFINED runtime/pxlrt.exports PXLRT_1
+check_versions "$stage/$libdir/libpxlraw.so" DEFINED src/raw/pxlraw.exports PXLRAW_1
 references=$(versions "$stage/$libdir/libpxl.so" UNDEFINED '^rt_')
 [[ -n $references && -z $(grep -v ' PXLRT_1$' <<<"$references") ]] ||
   fail "libpxl.so calls libpxlrt without its version"
@@ -102,7 +104,7 @@ echo "ok: libpxl.so's references to libpxlrt carry PXLRT_1"
 # directories are kept, as they are not the build machine's own there.
 pc() {
   local out
-  out=$(PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR="$stage/$libdir/pkgconfig" pkg-config "$@" pxl)
+  out=$(PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR="$stage/$libdir/pkgconfig" pkg-config "$@" "${pc_module:-pxl}")
   echo "${out% }"
 }
 pc_staged() {
@@ -120,6 +122,12 @@ expect_equal "pxl.pc static Libs" "$(pc --static --libs)" \
   "-lpxl -lpxlrt -lstdc++ -lm"
 expect_equal "pxl.pc static Cflags" "$(pc --static --cflags)" \
   "-DPXL_STATIC -DPXLRT_STATIC"
+pc_module=pxlraw
+expect_equal "pxlraw.pc libdir" "$(pc --variable=libdir)" "/$libdir"
+expect_equal "pxlraw.pc Libs" "$(pc --libs)" "-lpxlraw -lpxlrt"
+expect_equal "pxlraw.pc static Cflags" "$(pc --static --cflags)" \
+  "-DPXLRAW_STATIC -DPXLRT_STATIC"
+unset pc_module
 
 ci_step "consumers of the one prefix: find_package(pxl) and pkg-config, shared and static"
 # The staged tree's libraries at run time, as if installed in /usr.

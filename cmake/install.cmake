@@ -1,12 +1,14 @@
 # Install rules (PXL_INSTALL), the CMake package (find_package(pxl) gives
-# pxl::pxl and pxl::pxlrt) and the pkg-config file pxl.pc.
+# pxl::pxl, pxl::pxlrt and pxl::raw) and the pkg-config files pxl.pc and
+# pxlraw.pc.
 #
 # A shared and a static build may be installed into one prefix, as a
 # distribution packages both: each installs its targets file of its own
-# (pxl-shared-targets.cmake: pxl::pxl_shared and pxl::pxlrt_shared;
-# pxl-static-targets.cmake: pxl::pxl_static and pxl::pxlrt_static), and the
-# files both install (pxlConfig.cmake, its version file, pxl.pc, headers)
-# are the same from either.
+# (pxl-shared-targets.cmake: pxl::pxl_shared, pxl::pxlrt_shared and
+# pxl::raw_shared; pxl-static-targets.cmake: pxl::pxl_static,
+# pxl::pxlrt_static and pxl::raw_static), and the files both install
+# (pxlConfig.cmake, its version file, pxl.pc, pxlraw.pc, headers) are the
+# same from either.
 include(CMakePackageConfigHelpers)
 
 # Relocatable installs: the installed libraries, tool and Python module
@@ -44,6 +46,7 @@ function(pxl_install_runpath target directory)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "${runpath}")
 endfunction()
 pxl_install_runpath(pxl ${CMAKE_INSTALL_LIBDIR})
+pxl_install_runpath(pxlraw ${CMAKE_INSTALL_LIBDIR})
 pxl_install_runpath(pxl-convert ${CMAKE_INSTALL_BINDIR})
 if(TARGET pxl_python)
   pxl_install_runpath(pxl_python ${PXL_PYTHON_INSTALL_DIR}/pxl)
@@ -59,7 +62,8 @@ else()
 endif()
 set_target_properties(pxl PROPERTIES EXPORT_NAME pxl_${pxl_kind})
 set_target_properties(pxlrt PROPERTIES EXPORT_NAME pxlrt_${pxl_kind})
-install(TARGETS pxl pxlrt EXPORT pxl_${pxl_kind}_targets
+set_target_properties(pxlraw PROPERTIES EXPORT_NAME raw_${pxl_kind})
+install(TARGETS pxl pxlrt pxlraw EXPORT pxl_${pxl_kind}_targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -68,7 +72,7 @@ if(MINGW AND pxl_kind STREQUAL "shared")
   # The exports' module-definition files, for making MSVC import libraries
   # (lib /def:pxl.def /machine:x64) for the MinGW-built DLLs.
   install(FILES ${PROJECT_BINARY_DIR}/src/pxl.def ${PROJECT_BINARY_DIR}/runtime/pxlrt.def
-    DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    ${PROJECT_BINARY_DIR}/src/raw/pxlraw.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
 if(TARGET gstpxl)
   install(TARGETS gstpxl LIBRARY DESTINATION ${PXL_GSTREAMER_INSTALL_DIR})
@@ -87,11 +91,12 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/pxlConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/pxlConfig.cmake
   ${PROJECT_BINARY_DIR}/pxlConfigVersion.cmake DESTINATION ${PXL_CMAKE_DIR})
 
-# pxl.pc. The public headers call both libraries (pxl/bands.hpp and
-# pxl/pxlrt.h use libpxlrt's byte vectors directly), so Libs names both, as
-# the CMake target pxl::pxl links both. A static link (pkg-config --static)
-# also needs the C++ runtime and maths library the archives were built
-# against, and compiles with the static libraries' definitions.
+# pxl.pc and pxlraw.pc. The public headers call the support runtime too
+# (pxl/bands.hpp and pxl/pxlrt.h use libpxlrt's byte vectors directly), so
+# Libs names it beside the library, as the CMake targets link it. A static
+# link (pkg-config --static) also needs the C++ runtime and maths library
+# the archives were built against, and compiles with the static libraries'
+# definitions.
 set(PXL_PC_PRIVATE_LIBS "")
 set(pxl_cxx_runtime ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
 if(CMAKE_C_IMPLICIT_LINK_LIBRARIES)
@@ -101,21 +106,27 @@ foreach(library IN LISTS pxl_cxx_runtime)
   string(APPEND PXL_PC_PRIVATE_LIBS " -l${library}")
 endforeach()
 string(STRIP "${PXL_PC_PRIVATE_LIBS}" PXL_PC_PRIVATE_LIBS)
-set(pxl_pc ${PROJECT_BINARY_DIR}/pxl.pc)
-if(PXL_RELOCATABLE)
-  # The prefix relative to the installed file's own directory.
-  file(RELATIVE_PATH PXL_PC_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-  string(REGEX REPLACE "/$" "" PXL_PC_PREFIX "\${pcfiledir}/${PXL_PC_PREFIX}")
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/pxl.pc.in ${pxl_pc} @ONLY)
-  install(FILES ${pxl_pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-else()
-  # The prefix is the one installed into, known only when installing
-  # (cmake --install --prefix): the file is finished then.
-  set(PXL_PC_PREFIX "@PXL_PC_PREFIX@")
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/pxl.pc.in ${pxl_pc}.in @ONLY)
-  install(CODE "
-    set(PXL_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-    configure_file(\"${pxl_pc}.in\" \"${pxl_pc}\" @ONLY)
-    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\"
-      TYPE FILE FILES \"${pxl_pc}\")")
-endif()
+
+# Installs the pkg-config file <name>.pc made from cmake/<name>.pc.in.
+function(pxl_install_pc name)
+  set(pc ${PROJECT_BINARY_DIR}/${name}.pc)
+  if(PXL_RELOCATABLE)
+    # The prefix relative to the installed file's own directory.
+    file(RELATIVE_PATH PXL_PC_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+    string(REGEX REPLACE "/$" "" PXL_PC_PREFIX "\${pcfiledir}/${PXL_PC_PREFIX}")
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/${name}.pc.in ${pc} @ONLY)
+    install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  else()
+    # The prefix is the one installed into, known only when installing
+    # (cmake --install --prefix): the file is finished then.
+    set(PXL_PC_PREFIX "@PXL_PC_PREFIX@")
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/${name}.pc.in ${pc}.in @ONLY)
+    install(CODE "
+      set(PXL_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+      configure_file(\"${pc}.in\" \"${pc}\" @ONLY)
+      file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\"
+        TYPE FILE FILES \"${pc}\")")
+  endif()
+endfunction()
+pxl_install_pc(pxl)
+pxl_install_pc(pxlraw)

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "caps.h"
+#include "frame_io.h"
 #include "pxl/status.h"
+#include "raw_caps.h"
 
 GST_DEBUG_CATEGORY_STATIC(gst_pxl_bayer_transform_debug);
 #define GST_CAT_DEFAULT gst_pxl_bayer_transform_debug
@@ -26,10 +28,6 @@ std::int32_t patternTypeOf(const char* format) {
   return -1;
 }
 
-// Without a GstVideoMeta, GStreamer's Bayer elements lay rows out
-// GST_ROUND_UP_4(width) bytes apart.
-gint64 defaultStride(gint64 width) { return (width + 3) & ~gint64{3}; }
-
 }  // namespace
 
 typedef BayerTransformPrivate GstPxlBayerTransformPrivate;
@@ -42,33 +40,6 @@ G_DEFINE_ABSTRACT_TYPE_WITH_CODE(GstPxlBayerTransform, gst_pxl_bayer_transform,
 
 static BayerTransformPrivate* privateOf(GstPxlBayerTransform* self) {
   return static_cast<BayerTransformPrivate*>(gst_pxl_bayer_transform_get_instance_private(self));
-}
-
-// The size of a frame of `caps`: rows GST_ROUND_UP_4(width) apart for a
-// mosaic (its buffers may differ: a GstVideoMeta gives their layout), the
-// video info's size for the output.
-static gboolean frameSize(GstCaps* caps, gsize* size) {
-  const GstStructure* s = gst_caps_get_structure(caps, 0);
-  if (gst_structure_has_name(s, "video/x-bayer")) {
-    gint width = 0;
-    gint height = 0;
-    if (!gst_structure_get_int(s, "width", &width) ||
-        !gst_structure_get_int(s, "height", &height) || width < 1 || height < 1) {
-      return FALSE;
-    }
-    *size = static_cast<gsize>(defaultStride(width)) * static_cast<gsize>(height);
-    return TRUE;
-  }
-  GstVideoInfo info;
-  if (!gst_video_info_from_caps(&info, caps)) return FALSE;
-  *size = GST_VIDEO_INFO_SIZE(&info);
-  return TRUE;
-}
-
-// One frame in gives one frame out, whatever the input buffer's size.
-static gboolean transformSize(GstBaseTransform*, GstPadDirection, GstCaps*, gsize,
-                              GstCaps* othercaps, gsize* othersize) {
-  return frameSize(othercaps, othersize);
 }
 
 static gboolean setCaps(GstBaseTransform* trans, GstCaps* incaps, GstCaps* outcaps) {
@@ -94,48 +65,23 @@ static gboolean setCaps(GstBaseTransform* trans, GstCaps* incaps, GstCaps* outca
   return TRUE;
 }
 
-static GstFlowReturn transform(GstBaseTransform* trans, GstBuffer* inbuf, GstBuffer* outbuf) {
+// The mosaic's rows into the output frame, by the subclass.
+static std::uint32_t convertRows(GstBaseTransform* trans, const std::uint8_t* data,
+                                 std::int64_t stride, GstVideoFrame* out) {
   GstPxlBayerTransform* self = GST_PXL_BAYER_TRANSFORM(trans);
-  BayerTransformPrivate* p = privateOf(self);
-  gint64 offset = 0;
-  gint64 stride = defaultStride(p->width);
-  if (const GstVideoMeta* meta = gst_buffer_get_video_meta(inbuf)) {
-    offset = static_cast<gint64>(meta->offset[0]);
-    stride = meta->stride[0];
-  }
-  GstMapInfo in;
-  if (!gst_buffer_map(inbuf, &in, GST_MAP_READ)) {
-    GST_ELEMENT_ERROR(self, RESOURCE, READ, (nullptr), ("cannot map the input buffer"));
-    return GST_FLOW_ERROR;
-  }
-  const gint64 needed = offset + stride * (p->height - 1) + p->width;
-  if (stride < p->width || stride > G_MAXINT32 || needed > static_cast<gint64>(in.size)) {
-    gst_buffer_unmap(inbuf, &in);
-    GST_ELEMENT_ERROR(self, STREAM, FORMAT, (nullptr),
-                      ("a %d x %d mosaic with rows %" G_GINT64_FORMAT
-                       " bytes apart does not fit a buffer of %" G_GSIZE_FORMAT " bytes",
-                       p->width, p->height, stride, in.size));
-    return GST_FLOW_ERROR;
-  }
-  GstVideoFrame out;
-  if (!gst_video_frame_map(&out, &p->out, outbuf, GST_MAP_WRITE)) {
-    gst_buffer_unmap(inbuf, &in);
-    GST_ELEMENT_ERROR(self, RESOURCE, WRITE, (nullptr), ("cannot map the output frame"));
-    return GST_FLOW_ERROR;
-  }
-  const GstPxlMosaic mosaic{in.data + offset, p->width, p->height,
-                            static_cast<std::int32_t>(stride), p->patternType};
-  const std::uint32_t status = GST_PXL_BAYER_TRANSFORM_GET_CLASS(self)->convert(self, &mosaic, &out);
-  gst_video_frame_unmap(&out);
-  gst_buffer_unmap(inbuf, &in);
-  if (status != PXL_STATUS_OK) {
-    char name[PXL_STATUS_NAME_SIZE];
-    GST_ELEMENT_ERROR(self, LIBRARY, FAILED, (nullptr),
-                      ("the conversion returned %s",
-                       pxl_statusName(status, name, sizeof name)));
-    return GST_FLOW_ERROR;
-  }
-  return GST_FLOW_OK;
+  const BayerTransformPrivate* p = privateOf(self);
+  const GstPxlMosaic mosaic{data, p->width, p->height, static_cast<std::int32_t>(stride),
+                            p->patternType};
+  return GST_PXL_BAYER_TRANSFORM_GET_CLASS(self)->convert(self, &mosaic, out);
+}
+
+static GstFlowReturn transform(GstBaseTransform* trans, GstBuffer* inbuf, GstBuffer* outbuf) {
+  const BayerTransformPrivate* p = privateOf(GST_PXL_BAYER_TRANSFORM(trans));
+  // The exports take strides of 32 bits.
+  const pxlgst::SourceRows rows{p->width, p->height, p->width,
+                                pxlgst::defaultRawStride(p->width), G_MAXINT32};
+  return pxlgst::transformFrame(trans, inbuf, outbuf, &p->out, rows, convertRows,
+                                pxl_statusName);
 }
 
 static void gst_pxl_bayer_transform_class_init(GstPxlBayerTransformClass* klass) {
@@ -145,7 +91,7 @@ static void gst_pxl_bayer_transform_class_init(GstPxlBayerTransformClass* klass)
   gst_element_class_add_static_pad_template(GST_ELEMENT_CLASS(klass), &sinkTemplate);
   base->transform_caps = pxlgst::transformCaps;
   base->fixate_caps = pxlgst::fixateCaps;
-  base->transform_size = transformSize;
+  base->transform_size = pxlgst::transformSize;
   base->set_caps = setCaps;
   base->transform = transform;
   base->passthrough_on_same_caps = FALSE;

@@ -11,21 +11,23 @@ GstCaps* transformCaps(GstBaseTransform* trans, GstPadDirection direction, GstCa
   if (gst_caps_is_any(caps)) {
     result = gst_caps_ref(otherTemplate);
   } else {
-    const GstStructure* shape = gst_caps_get_structure(otherTemplate, 0);
-    const char* mediaType = gst_structure_get_name(shape);
-    const GValue* formats = gst_structure_get_value(shape, "format");
     static const char* const kept[] = {"width", "height", "framerate", "pixel-aspect-ratio"};
     result = gst_caps_new_empty();
     for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
       const GstStructure* in = gst_caps_get_structure(caps, i);
-      GstStructure* out = gst_structure_new_empty(mediaType);
-      gst_structure_set_value(out, "format", formats);
-      for (const char* field : kept) {
-        if (const GValue* value = gst_structure_get_value(in, field)) {
-          gst_structure_set_value(out, field, value);
+      // Each structure of the template (its media type, format and any
+      // fields of its own), with the frame's size and rate.
+      for (guint t = 0; t < gst_caps_get_size(otherTemplate); ++t) {
+        GstStructure* out = gst_structure_copy(gst_caps_get_structure(otherTemplate, t));
+        for (const char* field : kept) {
+          if (const GValue* value = gst_structure_get_value(in, field)) {
+            gst_structure_set_value(out, field, value);
+          } else {
+            gst_structure_remove_field(out, field);
+          }
         }
+        result = gst_caps_merge_structure(result, out);
       }
-      result = gst_caps_merge_structure(result, out);
     }
   }
   gst_caps_unref(otherTemplate);

@@ -9,8 +9,9 @@
 namespace pxlgst {
 
 // The caps the pad opposite `direction` can take for `caps` on the pad of
-// `direction`: the opposite pad template's media type and formats with the
-// width, height, framerate and pixel-aspect-ratio of `caps` (other fields,
+// `direction`: each structure of the opposite pad template (media type,
+// formats and the template's other fields) with the width, height,
+// framerate and pixel-aspect-ratio of `caps` (other fields of `caps`,
 // colorimetry and chroma siting among them, describe the input's format
 // only and are dropped), intersected with `filter` when given.
 GstCaps* transformCaps(GstBaseTransform* trans, GstPadDirection direction, GstCaps* caps,

@@ -5,8 +5,10 @@
 namespace pxlgst {
 
 Destination::Destination(GstVideoFrame* frame, std::initializer_list<int> components,
-                         std::int32_t width)
-    : rowBytes_(width), rows_(GST_VIDEO_FRAME_HEIGHT(frame)), pelBytes_(1) {
+                         std::int32_t width, std::int32_t pelBytes)
+    : rowBytes_(std::int64_t{width} * pelBytes),
+      rows_(GST_VIDEO_FRAME_HEIGHT(frame)),
+      pelBytes_(pelBytes) {
   std::vector<std::uint8_t*> planes;
   std::vector<gint> strides;
   for (int c : components) {

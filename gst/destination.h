@@ -20,9 +20,11 @@ namespace pxlgst {
 // the frame's planes.
 class Destination {
  public:
-  // Byte planes: a frame's components, in the order given
-  // (GST_VIDEO_COMP_R, ...), `width` bytes a row.
-  Destination(GstVideoFrame* frame, std::initializer_list<int> components, std::int32_t width);
+  // Planes of a frame's components, in the order given (GST_VIDEO_COMP_R,
+  // ...), `width` pels of `pelBytes` bytes a row (a packed format's one
+  // plane is its component at offset 0, its row `width` bytes of pels of 1).
+  Destination(GstVideoFrame* frame, std::initializer_list<int> components, std::int32_t width,
+              std::int32_t pelBytes = 1);
   // Packed pels: the frame's one plane, `width` pels of `pelBytes` a row.
   Destination(GstVideoFrame* frame, std::int32_t width, std::int32_t pelBytes);
 

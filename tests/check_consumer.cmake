@@ -1,5 +1,6 @@
-# Installs the build into a scratch prefix, then builds the tiny consumer
-# twice: with find_package(pxl) and with pkg-config, and runs both. The
+# Installs the build into a scratch prefix, then builds the tiny consumers
+# (of libpxl and of libpxlraw) twice: with find_package(pxl) and with
+# pkg-config (pxl, pxlraw), and runs them. The
 # pkg-config build finds the shared libraries at run time through an rpath
 # to the prefix's libdir, as the README shows for a non-system prefix.
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -20,10 +21,12 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build RESULT_
 if(NOT r EQUAL 0)
   message(FATAL_ERROR "consumer build (find_package) failed")
 endif()
-execute_process(COMMAND ${WORK_DIR}/cmake-build/consumer RESULT_VARIABLE r)
-if(NOT r EQUAL 0)
-  message(FATAL_ERROR "consumer (find_package) failed to run: ${r}")
-endif()
+foreach(program consumer consumer_raw consumer_raw_bands)
+  execute_process(COMMAND ${WORK_DIR}/cmake-build/${program} RESULT_VARIABLE r)
+  if(NOT r EQUAL 0)
+    message(FATAL_ERROR "${program} (find_package) failed to run: ${r}")
+  endif()
+endforeach()
 
 find_program(PKG_CONFIG pkg-config pkgconf)
 if(NOT PKG_CONFIG)
@@ -38,22 +41,27 @@ set(static_flag "")
 if(STATIC)
   set(static_flag --static)
 endif()
-execute_process(COMMAND ${PKG_CONFIG} ${static_flag} --cflags --libs pxl
-  OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE r)
-execute_process(COMMAND ${PKG_CONFIG} --variable=libdir pxl
-  OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE r2)
-if(NOT r EQUAL 0 OR NOT r2 EQUAL 0)
-  message(FATAL_ERROR "pkg-config does not know pxl")
-endif()
-separate_arguments(flags UNIX_COMMAND "${flags}")
-execute_process(COMMAND ${C_COMPILER} ${CONSUMER_DIR}/main.c ${flags} -Wl,-rpath,${libdir}
-  -o ${WORK_DIR}/consumer-pc RESULT_VARIABLE r)
-if(NOT r EQUAL 0)
-  message(FATAL_ERROR "consumer build (pkg-config) failed")
-endif()
-unset(ENV{LD_LIBRARY_PATH})
-execute_process(COMMAND ${WORK_DIR}/consumer-pc RESULT_VARIABLE r)
-if(NOT r EQUAL 0)
-  message(FATAL_ERROR "consumer (pkg-config) failed to run: ${r}")
-endif()
+# Each consumer with its module: main.c with pxl, raw.c with pxlraw.
+foreach(pair "main.c;pxl" "raw.c;pxlraw")
+  list(GET pair 0 source)
+  list(GET pair 1 module)
+  execute_process(COMMAND ${PKG_CONFIG} ${static_flag} --cflags --libs ${module}
+    OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE r)
+  execute_process(COMMAND ${PKG_CONFIG} --variable=libdir ${module}
+    OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE r2)
+  if(NOT r EQUAL 0 OR NOT r2 EQUAL 0)
+    message(FATAL_ERROR "pkg-config does not know ${module}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  execute_process(COMMAND ${C_COMPILER} ${CONSUMER_DIR}/${source} ${flags} -Wl,-rpath,${libdir}
+    -o ${WORK_DIR}/consumer-pc-${module} RESULT_VARIABLE r)
+  if(NOT r EQUAL 0)
+    message(FATAL_ERROR "consumer build (pkg-config ${module}) failed")
+  endif()
+  unset(ENV{LD_LIBRARY_PATH})
+  execute_process(COMMAND ${WORK_DIR}/consumer-pc-${module} RESULT_VARIABLE r)
+  if(NOT r EQUAL 0)
+    message(FATAL_ERROR "consumer (pkg-config ${module}) failed to run: ${r}")
+  endif()
+endforeach()
 message(STATUS "installed tree works with find_package and pkg-config")

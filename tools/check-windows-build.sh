@@ -2,7 +2,8 @@
 # Cross-builds pxl for 64-bit Windows with MinGW-w64 (preset windows-cross,
 # or the configure preset named as the first argument, e.g. windows-test)
 # and checks the DLLs without running them:
-#   - pxl.dll exports exactly the names of src/pxl.exports, undecorated;
+#   - pxl.dll exports exactly the names of src/pxl.exports, undecorated, and
+#     pxlraw.dll those of src/raw/pxlraw.exports;
 #   - pxlrt.dll exports exactly the names declared PXLRT_API in pxl/pxlrt.h;
 #   - pxl.dll imports DisableThreadLibraryCalls (its DllMain is linked in);
 #   - both DLLs need only system DLLs (and pxl.dll pxlrt.dll), not the GCC
@@ -32,7 +33,7 @@ done
 
 cd "$source_dir"
 cmake --preset "$preset"
-cmake --build --preset "$preset" -j "${PXL_JOBS:-4}" --target pxl pxlrt
+cmake --build --preset "$preset" -j "${PXL_JOBS:-4}" --target pxl pxlrt pxlraw
 
 # The DLLs sit in the build tree of their targets, or together in one
 # folder when the preset sets CMAKE_RUNTIME_OUTPUT_DIRECTORY.
@@ -41,8 +42,9 @@ built() {  # file name
 }
 pxl_dll="$(built pxl.dll)"
 pxlrt_dll="$(built pxlrt.dll)"
-if [[ -z "$pxl_dll" || -z "$pxlrt_dll" ]]; then
-  echo "check-windows-build: pxl.dll or pxlrt.dll not found under $build_dir" >&2
+pxlraw_dll="$(built pxlraw.dll)"
+if [[ -z "$pxl_dll" || -z "$pxlrt_dll" || -z "$pxlraw_dll" ]]; then
+  echo "check-windows-build: pxl.dll, pxlrt.dll or pxlraw.dll not found under $build_dir" >&2
   exit 1
 fi
 work="$build_dir/windows-check"
@@ -129,6 +131,12 @@ exported_names "$pxl_dll" >"$work/pxl.actual"
 same_names "pxl.dll exports exactly the $(wc -l <"$work/pxl.expected") names of src/pxl.exports" \
   "$work/pxl.expected" "$work/pxl.actual"
 
+# pxlraw.dll: exactly the listed exports.
+grep -v -E '^[[:space:]]*$' src/raw/pxlraw.exports | LC_ALL=C sort >"$work/pxlraw.expected"
+exported_names "$pxlraw_dll" >"$work/pxlraw.actual"
+same_names "pxlraw.dll exports exactly the $(wc -l <"$work/pxlraw.expected") names of src/raw/pxlraw.exports" \
+  "$work/pxlraw.expected" "$work/pxlraw.actual"
+
 # pxlrt.dll: exactly the declared rt_ interface, the hook variable included.
 sed -n -E 's/^PXLRT_API .*[ *](rt_[A-Za-z0-9_]+)[[:space:]]*[(;].*/\1/p' include/pxl/pxlrt.h |
   LC_ALL=C sort >"$work/pxlrt.expected"
@@ -149,7 +157,9 @@ fi
 
 only_system_dlls "pxl.dll needs only system DLLs and pxlrt.dll" "$pxl_dll" pxlrt.dll
 only_system_dlls "pxlrt.dll needs only system DLLs" "$pxlrt_dll"
+only_system_dlls "pxlraw.dll needs only system DLLs and pxlrt.dll" "$pxlraw_dll" pxlrt.dll
 no_pseudo_relocations "pxl.dll needs no load-time code patching" "$pxl_dll"
+no_pseudo_relocations "pxlraw.dll needs no load-time code patching" "$pxlraw_dll"
 
 # Processor-feature detection is compiled in (else every flag would read 0).
 disassembly="$("$objdump" -d "$pxlrt_dll")"
@@ -160,16 +170,16 @@ else
 fi
 
 # C consumers link against the import libraries (they are not run here).
-consumer() {  # label source output uses-runtime
-  local label="$1" source="$2" output="$work/$3"
-  local libs=("$build_dir/src/libpxl.dll.a")
+consumer() {  # label source output uses-runtime [library DLL]
+  local label="$1" source="$2" output="$work/$3" dll="${6:-pxl.dll}"
+  local libs=("$build_dir/${5:-src/libpxl.dll.a}")
   [[ "$4" == yes ]] && libs+=("$build_dir/runtime/libpxlrt.dll.a")
   if "$cc" -std=c99 -Wall -Wextra -Werror -pedantic -I include "$source" \
        "${libs[@]}" -o "$output" 2>"$work/$3.log"; then
-    if imported_dlls "$output" | grep -q -i -x pxl.dll; then
+    if imported_dlls "$output" | grep -q -i -x "$dll"; then
       pass "$label"
     else
-      fail "$label: the program does not import pxl.dll"
+      fail "$label: the program does not import $dll"
     fi
   else
     fail "$label: compile or link failed"
@@ -178,6 +188,8 @@ consumer() {  # label source output uses-runtime
 }
 consumer "a C consumer links against libpxl.dll.a" tests/consumer/main.c consumer.exe no
 consumer "a C program using pxl and the runtime's hook links" tests/api/c_api.c c_api.exe yes
+consumer "a C consumer links against libpxlraw.dll.a" tests/consumer/raw.c consumer_raw.exe no \
+  src/raw/libpxlraw.dll.a pxlraw.dll
 if [[ -f "$work/c_api.exe" ]]; then
   no_pseudo_relocations "the hook is imported as dllimport data by consumers" "$work/c_api.exe"
 fi

@@ -1,7 +1,7 @@
 // The elements' output planes (gst/destination.h) on frames whose layout
 // a GstVideoMeta gives: planes that share one stride are written in place;
-// planes with strides of their own, or a packed stride that is no whole
-// number of pels, go through a block of one stride and are copied row by
+// planes with strides of their own, or a stride that is no whole number
+// of pels (packed, or of 16-bit planes), go through a block of one stride and are copied row by
 // row, touching nothing between the rows.
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -62,7 +62,8 @@ void run(const Layout& l) {
     return;
   }
   const bool packed = GST_VIDEO_INFO_N_PLANES(&info) == 1 && GST_VIDEO_INFO_COMP_PSTRIDE(&info, 0) > 1;
-  const gint pel = packed ? GST_VIDEO_INFO_COMP_PSTRIDE(&info, 0) : 1;
+  // Bytes of a packed pel, or of a planar component (GBR_12LE: 2).
+  const gint pel = GST_VIDEO_INFO_COMP_PSTRIDE(&info, 0);
   const std::int64_t rowBytes = std::int64_t{l.width} * pel;
   // GBR's components R, G, B are its planes 2, 0, 1.
   const std::vector<int> order = packed ? std::vector<int>{0} : std::vector<int>{2, 0, 1};
@@ -70,7 +71,7 @@ void run(const Layout& l) {
     const pxlgst::Destination d =
         packed ? pxlgst::Destination(&frame, l.width, pel)
                : pxlgst::Destination(&frame, {GST_VIDEO_COMP_R, GST_VIDEO_COMP_G, GST_VIDEO_COMP_B},
-                                     l.width);
+                                     l.width, pel);
     check((d.plane(0) == GST_VIDEO_FRAME_PLANE_DATA(&frame, order[0])) == l.inPlace,
           std::string(l.name) + ": written in place is not as expected");
     for (std::size_t p = 0; p < order.size(); ++p) {
@@ -118,6 +119,10 @@ int main(int argc, char** argv) {
       {"BGRx whole pels", GST_VIDEO_FORMAT_BGRx, 9, 4, {40}, true},
       {"BGRx stride of no whole pel", GST_VIDEO_FORMAT_BGRx, 9, 4, {38}, false},
       {"RGB16 odd stride", GST_VIDEO_FORMAT_RGB16, 9, 4, {19}, false},
+      // Planes of 16-bit words: in place only at one even stride.
+      {"GBR_12LE one stride", GST_VIDEO_FORMAT_GBR_12LE, 15, 5, {32, 32, 32}, true},
+      {"GBR_12LE odd stride", GST_VIDEO_FORMAT_GBR_12LE, 15, 5, {31, 31, 31}, false},
+      {"GBR_12LE strides of their own", GST_VIDEO_FORMAT_GBR_12LE, 15, 5, {30, 32, 34}, false},
   };
   for (const Layout& l : layouts) run(l);
   std::printf("%zu layouts, %d failures\n", sizeof layouts / sizeof layouts[0], failures);

@@ -18,6 +18,7 @@
 
 #include "pxl/pxl.h"
 #include "pxl/pxlrt.h"
+#include "pxl/raw.h"
 #include "random_bytes.h"
 
 namespace {
@@ -32,10 +33,12 @@ void fail(const std::string& name, const std::string& what) {
 // One input frame as the exports take it.
 struct Input {
   const std::uint8_t* data;
-  std::int32_t width;   // pixels (Bayer) or the export's row bytes (YUV, RGB)
+  std::int32_t width;   // pixels (Bayer, raw) or the export's row bytes (YUV, RGB)
   std::int32_t height;
   std::int32_t stride;
-  std::int32_t patternType;  // Bayer only
+  std::int32_t patternType;  // Bayer and raw: 0 to 3, or PXLRAW_MONOCHROME
+  std::int32_t packing = PXLRAW_PACKING_8BIT;  // raw sources
+  std::int32_t bits = 8;
 };
 
 // The expected rows of one output component: `rowBytes` bytes of `rows`
@@ -50,7 +53,7 @@ using Expect = std::function<std::uint32_t(const Input&, std::vector<Plane>&)>;
 
 struct Case {
   const char* name;
-  const char* inCaps;
+  std::string inCaps;
   const char* element;  // with its properties
   const char* outCaps;
   Expect expect;
@@ -148,6 +151,50 @@ Expect rgbGrey(double r, double g, double b, std::int32_t pixels) {
   };
 }
 
+// pxlraw_convert on the frame into `format`, written as the planes of
+// `components` of `pelBytes` bytes a pel, with the options `set` makes of
+// the defaults.
+Expect raw(std::int32_t format, std::vector<int> components, int pelBytes,
+           std::function<void(pxlraw_Options&)> set = {}) {
+  return [=](const Input& in, std::vector<Plane>& out) {
+    for (int c : components) {
+      const std::int64_t rowBytes = std::int64_t{in.width} * pelBytes;
+      out.push_back({c, rowBytes, std::vector<std::uint8_t>(static_cast<std::size_t>(rowBytes) *
+                                                            static_cast<std::size_t>(in.height))});
+    }
+    pxlraw_Source source;
+    pxlraw_initSource(&source, sizeof source);
+    source.width = in.width;
+    source.height = in.height;
+    source.packing = in.packing;
+    source.bits = in.bits;
+    source.pattern = in.patternType;
+    source.data = in.data;
+    source.stride = in.stride;
+    pxlraw_Options options;
+    pxlraw_initOptions(&options, sizeof options);
+    if (set) set(options);
+    pxlraw_Output output;
+    pxlraw_initOutput(&output, sizeof output);
+    output.format = format;
+    for (std::size_t i = 0; i < out.size(); ++i) output.data[i] = out[i].bytes.data();
+    output.stride = out[0].rowBytes;
+    return pxlraw_convert(&source, &options, &output);
+  };
+}
+
+// Options of the raw cases.
+std::function<void(pxlraw_Options&)> levels(std::uint32_t black, std::uint32_t white) {
+  return [=](pxlraw_Options& o) {
+    for (std::uint32_t& b : o.blackLevel) b = black;
+    o.whiteLevel = white;
+  };
+}
+
+std::function<void(pxlraw_Options&)> fullScale() {
+  return [](pxlraw_Options& o) { o.scale16 = PXLRAW_SCALE_FULL; };
+}
+
 std::int32_t vetoEverything(const char*) { return 1; }
 
 // ---- Running a case ----------------------------------------------------------
@@ -158,6 +205,42 @@ struct Frame {
   Input input;
 };
 
+// The raw sources other than 8-bit mosaics: packing, depth and pattern
+// of the caps, as GStreamer and the plugin name them; false for other caps.
+bool rawSourceOf(const GstStructure* s, Input* in) {
+  static const char* const patterns[] = {"grbg", "rggb", "bggr", "gbrg"};
+  const std::string format = gst_structure_get_string(s, "format");
+  if (gst_structure_has_name(s, "video/x-bayer")) {
+    for (std::int32_t type = 0; type < 4; ++type) {
+      for (std::int32_t bits : {10, 12, 14, 16}) {
+        if (format == patterns[type] + std::to_string(bits) + "le") {
+          *in = {nullptr, 0, 0, 0, type, PXLRAW_PACKING_16LE, bits};
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  if (gst_structure_has_name(s, "video/x-raw")) {
+    if (format == "GRAY8") *in = {nullptr, 0, 0, 0, PXLRAW_MONOCHROME, PXLRAW_PACKING_8BIT, 8};
+    if (format == "GRAY16_LE") *in = {nullptr, 0, 0, 0, PXLRAW_MONOCHROME, PXLRAW_PACKING_16LE, 16};
+    return format == "GRAY8" || format == "GRAY16_LE";
+  }
+  if (!gst_structure_has_name(s, "video/x-pxl-packed")) return false;
+  const std::string packing = gst_structure_get_string(s, "packing");
+  gint bits = 0;
+  gst_structure_get_int(s, "bits", &bits);
+  std::int32_t type = PXLRAW_MONOCHROME;
+  for (std::int32_t t = 0; t < 4; ++t) {
+    if (format == patterns[t]) type = t;
+  }
+  *in = {nullptr, 0, 0, 0, type,
+         packing == "csi2" ? PXLRAW_PACKING_CSI2
+                           : packing == "pfnc" ? PXLRAW_PACKING_PFNC : PXLRAW_PACKING_GIGE12,
+         bits};
+  return true;
+}
+
 Frame makeFrame(const Case& c, GstCaps* caps) {
   const GstStructure* s = gst_caps_get_structure(caps, 0);
   Frame f{};
@@ -165,6 +248,21 @@ Frame makeFrame(const Case& c, GstCaps* caps) {
   gint height = 0;
   gst_structure_get_int(s, "width", &width);
   gst_structure_get_int(s, "height", &height);
+  if (rawSourceOf(s, &f.input)) {
+    // Row bytes of the packing; rows GST_ROUND_UP_4 of them apart unless a
+    // GstVideoMeta says otherwise.
+    const std::int32_t rowBytes =
+        f.input.packing == PXLRAW_PACKING_8BIT   ? width
+        : f.input.packing == PXLRAW_PACKING_16LE ? 2 * width
+                                                 : width * f.input.bits / 8;
+    const gint stride = c.metaStride != 0 ? c.metaStride : GST_ROUND_UP_4(rowBytes);
+    f.bytes = pxltest::randomBytes(static_cast<std::size_t>(stride) * height);
+    f.input.data = f.bytes.data();
+    f.input.width = width;
+    f.input.height = height;
+    f.input.stride = stride;
+    return f;
+  }
   if (gst_structure_has_name(s, "video/x-bayer")) {
     static const char* const names[] = {"grbg", "rggb", "bggr", "gbrg"};
     const char* format = gst_structure_get_string(s, "format");
@@ -266,7 +364,7 @@ void run(const Case& c) {
   }
   GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-  GstCaps* caps = gst_caps_from_string(c.inCaps);
+  GstCaps* caps = gst_caps_from_string(c.inCaps.c_str());
   g_object_set(src, "caps", caps, nullptr);
 
   // Two frames of different contents, so that no state of one frame can
@@ -324,7 +422,10 @@ void refuse(const char* name, const char* description, const char* reason) {
     const std::string text = error->message;
     g_error_free(error);
     if (pipeline != nullptr) gst_object_unref(pipeline);
-    if (!capsRefusal || text.find("can't handle caps") == std::string::npos) {
+    // Linking fails for caps: the element's template, or (after a
+    // capssetter) the caps a peer insists on.
+    if (!capsRefusal || (text.find("can't handle caps") == std::string::npos &&
+                         text.find("could not link") == std::string::npos)) {
       fail(name, "gst_parse_launch: " + text);
     }
     return;
@@ -459,9 +560,137 @@ int main(int argc, char** argv) {
       {"UYVY GBR threads", "video/x-raw,format=UYVY,width=320,height=240,framerate=30/1",
        "pxlyuv threads=4", "video/x-raw,format=GBR", yuvRGB(pxl_convertUYVYToRGB, 320)},
   };
+  // pxlraw: every depth of the 16-bit Bayer words and every packing, into
+  // each output; the options as properties.
+  const std::vector<int> rgb = {GST_VIDEO_COMP_R, GST_VIDEO_COMP_G, GST_VIDEO_COMP_B};
+  const std::vector<int> grey = {GST_VIDEO_COMP_Y};
+  const std::vector<int> red = {GST_VIDEO_COMP_R};
+  const std::vector<int> blue = {GST_VIDEO_COMP_B};
+  const auto gains = [](std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                        std::function<void(pxlraw_Options&)> more = {}) {
+    return [=](pxlraw_Options& o) {
+      o.gain[0] = r;
+      o.gain[1] = g;
+      o.gain[2] = b;
+      if (more) more(o);
+    };
+  };
+  const char* packed = "video/x-pxl-packed,framerate=30/1,";
+  const std::vector<Case> rawCases = {
+      {"raw bggr10le GBR", "video/x-bayer,format=bggr10le,width=64,height=48,framerate=30/1",
+       "pxlraw", "video/x-raw,format=GBR", raw(PXLRAW_FORMAT_PLANES8, rgb, 1)},
+      {"raw rggb12le GBR", "video/x-bayer,format=rggb12le,width=64,height=48,framerate=30/1",
+       "pxlraw", "video/x-raw,format=GBR", raw(PXLRAW_FORMAT_PLANES8, rgb, 1)},
+      {"raw grbg14le GBR", "video/x-bayer,format=grbg14le,width=64,height=48,framerate=30/1",
+       "pxlraw", "video/x-raw,format=GBR", raw(PXLRAW_FORMAT_PLANES8, rgb, 1)},
+      {"raw gbrg16le GBR", "video/x-bayer,format=gbrg16le,width=64,height=48,framerate=30/1",
+       "pxlraw", "video/x-raw,format=GBR", raw(PXLRAW_FORMAT_PLANES8, rgb, 1)},
+      // Odd sizes (rows of 62 bytes 64 apart), 1 x 1, a GstVideoMeta stride.
+      {"raw 31x7 RGB", "video/x-bayer,format=rggb12le,width=31,height=7,framerate=30/1",
+       "pxlraw", "video/x-raw,format=RGB", raw(PXLRAW_FORMAT_RGB24, red, 3)},
+      {"raw 1x1 GBR", "video/x-bayer,format=grbg10le,width=1,height=1,framerate=30/1", "pxlraw",
+       "video/x-raw,format=GBR", raw(PXLRAW_FORMAT_PLANES8, rgb, 1)},
+      {"raw meta stride", "video/x-bayer,format=gbrg16le,width=30,height=9,framerate=30/1",
+       "pxlraw", "video/x-raw,format=BGR", raw(PXLRAW_FORMAT_BGR24, blue, 3), 70},
+      // Every packed output; RGBx and BGRx as RGBA32 and BGRA32.
+      {"raw RGBA", "video/x-bayer,format=bggr12le,width=40,height=6,framerate=30/1", "pxlraw",
+       "video/x-raw,format=RGBA", raw(PXLRAW_FORMAT_RGBA32, red, 4)},
+      {"raw BGRA", "video/x-bayer,format=bggr12le,width=40,height=6,framerate=30/1", "pxlraw",
+       "video/x-raw,format=BGRA", raw(PXLRAW_FORMAT_BGRA32, blue, 4)},
+      {"raw RGBx", "video/x-bayer,format=grbg10le,width=40,height=6,framerate=30/1", "pxlraw",
+       "video/x-raw,format=RGBx", raw(PXLRAW_FORMAT_RGBA32, red, 4)},
+      {"raw BGRx", "video/x-bayer,format=gbrg14le,width=40,height=6,framerate=30/1", "pxlraw",
+       "video/x-raw,format=BGRx", raw(PXLRAW_FORMAT_BGRA32, blue, 4)},
+      // 8-bit mosaics with gains and a black level.
+      {"raw 8-bit gains", "video/x-bayer,format=grbg,width=37,height=9,framerate=30/1",
+       "pxlraw black-level=16 red-gain=1.5 blue-gain=2.25", "video/x-raw,format=RGB",
+       raw(PXLRAW_FORMAT_RGB24, red, 3, gains(6144, 4096, 9216, levels(16, 0)))},
+      // Levels, gains and weights on a mosaic's grey, 8 and 16 bits.
+      {"raw grey levels", "video/x-bayer,format=bggr14le,width=64,height=20,framerate=30/1",
+       "pxlraw black-level=512 white-level=12000 red-gain=1.75 green-gain=0.5 blue-gain=3 "
+       "red-weight=0.2126 green-weight=0.7152 blue-weight=0.0722",
+       "video/x-raw,format=GRAY16_LE",
+       raw(PXLRAW_FORMAT_GREY16, grey, 2, gains(7168, 2048, 12288, [=](pxlraw_Options& o) {
+             levels(512, 12000)(o);
+             fullScale()(o);
+             o.greyWeights[0] = wr;
+             o.greyWeights[1] = wg;
+             o.greyWeights[2] = wb;
+           }))},
+      {"raw grey8 weights", "video/x-bayer,format=rggb16le,width=33,height=5,framerate=30/1",
+       "pxlraw red-weight=0.25 green-weight=0.5 blue-weight=0.25", "video/x-raw,format=GRAY8",
+       raw(PXLRAW_FORMAT_GREY8, grey, 1, [](pxlraw_Options& o) {
+         o.greyWeights[0] = 0.25;
+         o.greyWeights[1] = 0.5;
+         o.greyWeights[2] = 0.25;
+       })},
+      // 16-bit planes: the values themselves, 12 and 10 bits.
+      {"raw GBR_12LE", "video/x-bayer,format=rggb12le,width=34,height=10,framerate=30/1",
+       "pxlraw black-level=64 white-level=3000 green-gain=1.125", "video/x-raw,format=GBR_12LE",
+       raw(PXLRAW_FORMAT_PLANES16, rgb, 2, gains(4096, 4608, 4096, levels(64, 3000)))},
+      {"raw GBR_10LE", "video/x-bayer,format=gbrg10le,width=64,height=12,framerate=30/1",
+       "pxlraw", "video/x-raw,format=GBR_10LE", raw(PXLRAW_FORMAT_PLANES16, rgb, 2)},
+      // Monochrome: GRAY16_LE full scale by default, or the values.
+      {"raw GRAY16 to GRAY8", "video/x-raw,format=GRAY16_LE,width=33,height=7,framerate=30/1",
+       "pxlraw white-level=4095", "video/x-raw,format=GRAY8",
+       raw(PXLRAW_FORMAT_GREY8, grey, 1, levels(0, 4095))},
+      {"raw GRAY16 full", "video/x-raw,format=GRAY16_LE,width=33,height=7,framerate=30/1",
+       "pxlraw black-level=100 white-level=4000 green-gain=1.5", "video/x-raw,format=GRAY16_LE",
+       raw(PXLRAW_FORMAT_GREY16, grey, 2, gains(4096, 6144, 4096, [](pxlraw_Options& o) {
+             levels(100, 4000)(o);
+             fullScale()(o);
+           }))},
+      {"raw GRAY16 native", "video/x-raw,format=GRAY16_LE,width=32,height=4,framerate=30/1",
+       "pxlraw black-level=100 full-scale=false", "video/x-raw,format=GRAY16_LE",
+       raw(PXLRAW_FORMAT_GREY16, grey, 2, levels(100, 0))},
+      {"raw GRAY8 black", "video/x-raw,format=GRAY8,width=30,height=5,framerate=30/1",
+       "pxlraw black-level=20", "video/x-raw,format=GRAY8",
+       raw(PXLRAW_FORMAT_GREY8, grey, 1, levels(20, 0))},
+      // Packed rows: each packing and depth, mosaics and monochrome.
+      {"raw csi2 10 GBR",
+       std::string(packed) + "format=bggr,packing=csi2,bits=10,width=64,height=8",
+       "pxlraw", "video/x-raw,format=GBR_10LE", raw(PXLRAW_FORMAT_PLANES16, rgb, 2)},
+      {"raw csi2 12 mono",
+       std::string(packed) + "format=mono,packing=csi2,bits=12,width=30,height=8",
+       "pxlraw", "video/x-raw,format=GRAY16_LE", raw(PXLRAW_FORMAT_GREY16, grey, 2, fullScale())},
+      {"raw csi2 14 BGRx",
+       std::string(packed) + "format=rggb,packing=csi2,bits=14,width=36,height=6",
+       "pxlraw", "video/x-raw,format=BGRx", raw(PXLRAW_FORMAT_BGRA32, blue, 4)},
+      {"raw pfnc 10 GBR",
+       std::string(packed) + "format=grbg,packing=pfnc,bits=10,width=36,height=6",
+       "pxlraw", "video/x-raw,format=GBR", raw(PXLRAW_FORMAT_PLANES8, rgb, 1)},
+      {"raw pfnc 12 GBR_12LE",
+       std::string(packed) + "format=gbrg,packing=pfnc,bits=12,width=34,height=6",
+       "pxlraw black-level=200", "video/x-raw,format=GBR_12LE",
+       raw(PXLRAW_FORMAT_PLANES16, rgb, 2, levels(200, 0))},
+      {"raw pfnc 14 mono",
+       std::string(packed) + "format=mono,packing=pfnc,bits=14,width=20,height=3",
+       "pxlraw", "video/x-raw,format=GRAY8", raw(PXLRAW_FORMAT_GREY8, grey, 1)},
+      {"raw gige12 RGB",
+       std::string(packed) + "format=bggr,packing=gige12,bits=12,width=26,height=6",
+       "pxlraw red-gain=1.25", "video/x-raw,format=RGB",
+       raw(PXLRAW_FORMAT_RGB24, red, 3, gains(5120, 4096, 4096))},
+      {"raw gige12 mono",
+       std::string(packed) + "format=mono,packing=gige12,bits=12,width=26,height=6",
+       "pxlraw full-scale=false", "video/x-raw,format=GRAY16_LE",
+       raw(PXLRAW_FORMAT_GREY16, grey, 2)},
+      // Bands on several threads: the one-call bytes.
+      {"raw threads GBR", "video/x-bayer,format=rggb12le,width=256,height=300,framerate=30/1",
+       "pxlraw threads=4 black-level=128", "video/x-raw,format=GBR",
+       raw(PXLRAW_FORMAT_PLANES8, rgb, 1, levels(128, 0))},
+      {"raw threads csi2 GRAY16",
+       std::string(packed) + "format=gbrg,packing=csi2,bits=10,width=200,height=160",
+       "pxlraw threads=3 red-gain=2", "video/x-raw,format=GRAY16_LE",
+       raw(PXLRAW_FORMAT_GREY16, grey, 2, gains(8192, 4096, 4096, fullScale()))},
+      {"raw threads 0 GRAY8", "video/x-raw,format=GRAY16_LE,width=160,height=200,framerate=30/1",
+       "pxlraw threads=0", "video/x-raw,format=GRAY8", raw(PXLRAW_FORMAT_GREY8, grey, 1)},
+  };
+  cases.insert(cases.end(), rawCases.begin(), rawCases.end());
   for (const Case& c : cases) run(c);
 
   const char* bayer = "videotestsrc num-buffers=1 ! video/x-raw,width=64,height=48 ! rgb2bayer ! ";
+  const char* grey16 =
+      "videotestsrc num-buffers=1 ! video/x-raw,format=GRAY16_LE,width=64,height=48 ! ";
   const std::string refusals[][3] = {
       {"yuv refuses I420",
        "videotestsrc num-buffers=1 ! video/x-raw,format=I420 ! pxlyuv ! fakesink",
@@ -487,6 +716,36 @@ int main(int argc, char** argv) {
        "pxlbayer red-weight=0.5 ! video/x-raw,format=GRAY8 ! fakesink", "errWeightSum"},
       {"white balance weight sum", std::string(bayer) +
        "pxlwhitebalance red-weight=0.5 ! fakesink", "errIntensityWeightSum"},
+      // pxlraw: colour of monochrome, 16-bit planes of another depth, a new
+      // size, formats it has not, a packed width of no whole groups, a
+      // packing's depth it has not.
+      {"raw refuses colour of monochrome", std::string(grey16) + "pxlraw ! "
+       "video/x-raw,format=GBR ! fakesink", kCapsRefused},
+      {"raw refuses GBR_12LE of 8 bits",
+       std::string(bayer) + "pxlraw ! video/x-raw,format=GBR_12LE ! fakesink", kCapsRefused},
+      {"raw refuses GBR_10LE of 12 bits", std::string(grey16) + "capssetter join=false replace=true "
+       "caps=\"video/x-bayer,format=rggb12le,width=64,height=48,framerate=30/1\" ! pxlraw ! "
+       "video/x-raw,format=GBR_10LE ! fakesink", kCapsRefused},
+      {"raw refuses a new size",
+       std::string(bayer) + "pxlraw ! video/x-raw,format=GBR,width=32 ! fakesink", kCapsRefused},
+      {"raw refuses xRGB", std::string(bayer) + "pxlraw ! video/x-raw,format=xRGB ! fakesink",
+       kCapsRefused},
+      {"raw refuses I420",
+       "videotestsrc num-buffers=1 ! video/x-raw,format=I420 ! pxlraw ! fakesink", kCapsRefused},
+      {"raw refuses csi2 10 of width 30", "videotestsrc num-buffers=1 ! "
+       "video/x-raw,format=GRAY8,width=30,height=8 ! capssetter join=false replace=true "
+       "caps=\"video/x-pxl-packed,format=mono,packing=csi2,bits=10,width=30,height=8,"
+       "framerate=30/1\" ! pxlraw ! fakesink", kCapsRefused},
+      {"raw refuses gige12 of 10 bits", std::string(grey16) + "capssetter join=false replace=true "
+       "caps=\"video/x-pxl-packed,format=mono,packing=gige12,bits=10,width=64,height=48,"
+       "framerate=30/1\" ! pxlraw ! fakesink", kCapsRefused},
+      // Levels and weights the library rejects stop the stream with its status.
+      {"raw black level above the depth", "videotestsrc num-buffers=1 ! "
+       "video/x-raw,format=GRAY8 ! pxlraw black-level=256 ! fakesink", "PXLRAW_ERR_BAD_LEVEL"},
+      {"raw white level above the depth", "videotestsrc num-buffers=1 ! "
+       "video/x-raw,format=GRAY8 ! pxlraw white-level=256 ! fakesink", "PXLRAW_ERR_BAD_LEVEL"},
+      {"raw weight sum", std::string(bayer) +
+       "pxlraw red-weight=0.5 ! video/x-raw,format=GRAY8 ! fakesink", "errWeightSum"},
   };
   for (const auto& r : refusals) refuse(r[0].c_str(), r[1].c_str(), r[2].c_str());
 
@@ -503,6 +762,13 @@ int main(int argc, char** argv) {
        "pxlbayer name=e ! video/x-raw,format={BGRx,GRAY8} ! fakesink", "GRAY8"},
       {"white balance gives GBRA",
        std::string(bayer) + "pxlwhitebalance name=e ! videoconvert ! fakesink", "GBRA"},
+      {"raw prefers GBR", std::string(bayer) + "pxlraw name=e ! videoconvert ! pngenc ! fakesink",
+       "GBR"},
+      {"raw monochrome gives GRAY8",
+       std::string(grey16) + "pxlraw name=e ! videoconvert ! fakesink", "GRAY8"},
+      {"raw 12 bits gives GBR_12LE", std::string(grey16) + "capssetter join=false replace=true "
+       "caps=\"video/x-bayer,format=rggb12le,width=64,height=48,framerate=30/1\" ! "
+       "pxlraw name=e ! video/x-raw,format={GBR_10LE,GBR_12LE} ! fakesink", "GBR_12LE"},
   };
   for (const auto& n : negotiations) negotiates(n[0].c_str(), n[1].c_str(), n[2].c_str());
 

@@ -237,7 +237,106 @@ typedef struct pxlraw_Options {
   double greyWeights[3];
   /* PXLRAW_SCALE_; default PXLRAW_SCALE_NATIVE. */
   int32_t scale16;
+  /* PXLRAW_DEMOSAIC_; default PXLRAW_DEMOSAIC_BILINEAR. */
+  int32_t demosaic;
+  /* Q12 colour matrix, row-major (row 0 makes red), each coefficient
+   * within -PXLRAW_MATRIX_MAX to PXLRAW_MATRIX_MAX; default the identity
+   * (4096 on the diagonal, 0 elsewhere), which changes nothing. */
+  int32_t colourMatrix[9];
+  /* PXLRAW_CURVE_; default PXLRAW_CURVE_LINEAR. */
+  int32_t curve;
+  /* The exponent of PXLRAW_CURVE_GAMMA, 0.1 to 10; default 2.2. */
+  double gamma;
+  /* The table of PXLRAW_CURVE_TABLE, 2^N entries; default null. */
+  const uint16_t* curveTable;
 } pxlraw_Options;
+
+/*
+ * The fields from demosaic on came after the first version of the record.
+ * A record whose structSize is below sizeof (pxlraw_Options) of this header
+ * takes the defaults of all of them (the first version's record ends in
+ * padding where demosaic now begins, and copies of a record need not copy
+ * padding, so none of them is read from a shorter record).
+ *
+ * Demosaic methods (mosaics, outputs other than SAMPLES16).
+ *
+ * PXLRAW_DEMOSAIC_BILINEAR: the model of pxl/bayer.h described above.
+ *
+ * PXLRAW_DEMOSAIC_GRADIENT: gradient-corrected linear interpolation: the
+ * bilinear estimate of a missing colour plus a scaled Laplacian of the
+ * colour sampled at the pixel, over the 5 x 5 neighbourhood, in integers.
+ * With x(i, j) the sample x (after black level, gain and white clamp) i
+ * rows below and j columns right of the pixel, and
+ *   N1 = x(-1,0) + x(1,0)     E1 = x(0,-1) + x(0,1)
+ *   N2 = x(-2,0) + x(2,0)     E2 = x(0,-2) + x(0,2)
+ *   D  = x(-1,-1) + x(-1,1) + x(1,-1) + x(1,1),
+ * every estimate is min(max(floor((s + 8) / 16), 0), W) of the integer
+ * sum s (exact; the mean rounded half up, then clamped to 0 to W):
+ *   red or blue site: its own colour x(0,0);
+ *     green                     s = 8 x(0,0) + 4 (N1 + E1) - 2 (N2 + E2)
+ *     the other of red and blue s = 12 x(0,0) + 4 D - 3 (N2 + E2)
+ *   green site: green x(0,0);
+ *     the colour of its row's   s = 10 x(0,0) + 8 E1 - 2 D - 2 E2 + N2
+ *     red or blue sites
+ *     the colour of its         s = 10 x(0,0) + 8 N1 - 2 D - 2 N2 + E2
+ *     column's red or blue sites
+ * Borders: rows and columns outside the mosaic are its own mirrored
+ * without repeating the edge: row -k is row k and row h - 1 + k is row
+ * h - 1 - k (columns alike), reflected again for a mosaic of two rows (or
+ * columns), so every sample used has the colour of the one it stands for.
+ * A mosaic of one row or one column has no such neighbourhood: it gets the
+ * bilinear model's values. pxlraw_convertRows with this method reads the
+ * source rows firstRow - 2 to firstRow + rowCount + 1 that exist.
+ *
+ * The colour stage, in this order, from the demosaiced red, green and
+ * blue (0 to W) of a mosaic:
+ *   colour matrix, when not the identity: with coefficients m[0..8],
+ *     R' = min(max(floor((m[0] R + m[1] G + m[2] B + 2048) / 4096), 0), W)
+ *     and G' from m[3..5], B' from m[6..8], all from R, G, B (exact);
+ *   grey outputs: the grey of R', G', B' as above;
+ *   the output curve, applied to every value y (0 to W) of a colour or
+ *   grey output, of mosaics and monochrome sources alike (not to
+ *   SAMPLES16, which the colour stage never touches):
+ *     PXLRAW_CURVE_LINEAR: the output values above (8-bit mapping, scale16).
+ *     PXLRAW_CURVE_SRGB:  floor(f(y / W) * M + 0.5), f the sRGB encoding
+ *       f(t) = 12.92 * t for t <= 0.0031308, else
+ *       1.055 * pow(t, 1 / 2.4) - 0.055;
+ *     PXLRAW_CURVE_GAMMA: floor(pow(y / W, 1 / gamma) * M + 0.5);
+ *       M is the output's full value: 255 for 8-bit outputs, 65535 for
+ *       16-bit ones with PXLRAW_SCALE_FULL and W with PXLRAW_SCALE_NATIVE.
+ *       Computed in doubles, each operation rounded as written (no fused
+ *       multiply-add), y / W as one division, 1 / 2.4 and 1 / gamma as
+ *       divisions, pow the C library's; the result is limited to 0 to M.
+ *       The floating-point environment rule of the grey weights holds.
+ *     PXLRAW_CURVE_TABLE: curveTable[y], the caller's table of 2^N entries
+ *       (entries above W are never read) holding output values: 16-bit
+ *       outputs take the entry itself (scale16 does not apply), 8-bit
+ *       outputs min(entry, 255).
+ * The sRGB and gamma tables, and for 8-bit outputs the caller's table
+ * limited to 255, are built once per call for the W + 1 values, in the
+ * call's one scratch vector (rt_byteVectorCreate, after the checks): a
+ * 16-bit output of a monochrome source, which needs no scratch otherwise,
+ * then creates one.
+ *
+ * Checks of these fields, after scale16 and before the grey weights, in
+ * this order, each PXLRAW_ERR_BAD_OPTION: demosaic not a PXLRAW_DEMOSAIC_
+ * value; a matrix coefficient outside -PXLRAW_MATRIX_MAX to
+ * PXLRAW_MATRIX_MAX; curve not a PXLRAW_CURVE_ value; for
+ * PXLRAW_CURVE_GAMMA, gamma not within 0.1 to 10 (NaN included); for
+ * PXLRAW_CURVE_TABLE, curveTable null. They are checked for every source
+ * and output format.
+ */
+#define PXLRAW_DEMOSAIC_BILINEAR 0
+#define PXLRAW_DEMOSAIC_GRADIENT 1
+
+/* Colour matrix coefficients are fixed point with 12 fractional bits. */
+#define PXLRAW_MATRIX_ONE 4096
+#define PXLRAW_MATRIX_MAX 131072
+
+#define PXLRAW_CURVE_LINEAR 0
+#define PXLRAW_CURVE_SRGB 1
+#define PXLRAW_CURVE_GAMMA 2
+#define PXLRAW_CURVE_TABLE 3
 
 /*
  * Init functions: fill the record's first structSize bytes with the

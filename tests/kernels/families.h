@@ -19,4 +19,7 @@ FamilyChoice bayerChoice();
 std::vector<VariantCheck> whiteBalanceVariantChecks();
 FamilyChoice whiteBalanceChoice();
 
+std::vector<VariantCheck> rawVariantChecks();
+FamilyChoice rawChoice();
+
 }  // namespace pxltest::kernels

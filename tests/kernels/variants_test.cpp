@@ -31,7 +31,8 @@ using pxltest::kernels::VariantCheck;
 std::vector<VariantCheck> everyVariant() {
   std::vector<VariantCheck> all;
   for (auto&& family : {pxltest::kernels::yuvVariantChecks(), pxltest::kernels::bayerVariantChecks(),
-                        pxltest::kernels::whiteBalanceVariantChecks()})
+                        pxltest::kernels::whiteBalanceVariantChecks(),
+                        pxltest::kernels::rawVariantChecks()})
     all.insert(all.end(), family.begin(), family.end());
   return all;
 }
@@ -127,7 +128,8 @@ TEST_P(KernelChoice, BaselineAndWidestPicksByName) {
 INSTANTIATE_TEST_SUITE_P(Families, KernelChoice,
                          ::testing::Values(pxltest::kernels::yuvChoice(),
                                            pxltest::kernels::bayerChoice(),
-                                           pxltest::kernels::whiteBalanceChoice()),
+                                           pxltest::kernels::whiteBalanceChoice(),
+                                           pxltest::kernels::rawChoice()),
                          [](const ::testing::TestParamInfo<FamilyChoice>& info) {
                            return info.param.family;
                          });

@@ -17,6 +17,7 @@
 
 #include "frame/compiler.h"
 #include "pxl/pxl.h"
+#include "float_settings.h"
 #include "random_bytes.h"
 
 #if PXL_ARCH_X86_64
@@ -166,69 +167,13 @@ std::vector<Case> cases() {
   return list;
 }
 
-// A caller's floating-point settings, applied around one call.
-struct Settings {
-  const char* name;
-  int rounding;           // FE_* rounding direction
-  unsigned mxcsrControl;  // x86-64 only: bits set on top (FTZ, DAZ), masks cleared
-  unsigned mxcsrUnmask;   // x86-64 only: exception masks cleared
-};
-
+using pxltest::Control;
+using pxltest::runUnder;
+using pxltest::Settings;
+using pxltest::settings;
 #if PXL_ARCH_X86_64
-constexpr unsigned kFlushToZero = 0x8000u, kDenormalsAreZero = 0x0040u;
-constexpr unsigned kInvalidMask = 0x0080u, kDivideMask = 0x0200u, kOverflowMask = 0x0400u;
+using pxltest::kDenormalsAreZero;
 #endif
-
-std::vector<Settings> settings() {
-  std::vector<Settings> list = {{"toward zero", FE_TOWARDZERO, 0, 0},
-                                {"upward", FE_UPWARD, 0, 0},
-                                {"downward", FE_DOWNWARD, 0, 0}};
-#if PXL_ARCH_X86_64
-  list.push_back({"flush-to-zero and denormals-are-zero", FE_TONEAREST,
-                  kFlushToZero | kDenormalsAreZero, 0});
-  list.push_back({"toward zero with flush-to-zero and denormals-are-zero", FE_TOWARDZERO,
-                  kFlushToZero | kDenormalsAreZero, 0});
-  list.push_back({"upward with invalid, divide and overflow unmasked", FE_UPWARD, 0,
-                  kInvalidMask | kDivideMask | kOverflowMask});
-#endif
-  return list;
-}
-
-// The floating-point control state that the library must give back.
-struct Control {
-  int rounding;
-  unsigned mxcsr;  // control bits (flags excluded); 0 off x86-64
-  bool operator==(const Control& o) const { return rounding == o.rounding && mxcsr == o.mxcsr; }
-};
-
-Control currentControl() {
-#if PXL_ARCH_X86_64
-  return {std::fegetround(), _mm_getcsr() & ~0x3Fu};
-#else
-  return {std::fegetround(), 0};
-#endif
-}
-
-// Runs `call` under `s` and returns its result and the control state just
-// after it, before the default settings are put back.
-Result runUnder(const Settings& s, const std::function<Result()>& call, Control* after,
-                Control* expected) {
-#if PXL_ARCH_X86_64
-  const unsigned saved = _mm_getcsr();
-#endif
-  std::fesetround(s.rounding);
-#if PXL_ARCH_X86_64
-  _mm_setcsr((_mm_getcsr() | s.mxcsrControl) & ~s.mxcsrUnmask);
-#endif
-  *expected = currentControl();
-  Result r = call();
-  *after = currentControl();
-#if PXL_ARCH_X86_64
-  _mm_setcsr(saved);
-#endif
-  std::fesetround(FE_TONEAREST);
-  return r;
-}
 
 TEST(FloatingPointEnvironment, SameResultsUnderTheCallersSettingsAndSettingsKept) {
   ASSERT_EQ(std::fegetround(), FE_TONEAREST);

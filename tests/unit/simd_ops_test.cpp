@@ -379,6 +379,23 @@ std::vector<Case> cases() {
   c.push_back({"minU16", OP2(O::minU16), [](const Bytes& a, const Bytes& b, const Bytes&) {
                  return each16(a, b, [](const Bytes& x, const Bytes& y, int i) { return u16(x, i) < u16(y, i) ? u16(x, i) : u16(y, i); });
                }});
+  c.push_back({"maxU16", OP2(O::maxU16), [](const Bytes& a, const Bytes& b, const Bytes&) {
+                 return each16(a, b, [](const Bytes& x, const Bytes& y, int i) { return u16(x, i) > u16(y, i) ? u16(x, i) : u16(y, i); });
+               }});
+  // Shifts by a count set at run time, 0 to 16.
+  for (const int n : {0, 1, 4, 7, 8, 15, 16}) {
+    const std::string name = std::string("<count ").append(std::to_string(n)).append(">");
+    c.push_back({"srl16" + name,
+                 [n](const Bytes& a, const Bytes&, const Bytes&) { return fromV(O::srl16(toV(a), O::count(n))); },
+                 [n](const Bytes& a, const Bytes& b, const Bytes&) {
+                   return each16(a, b, [n](const Bytes& x, const Bytes&, int i) { return n >= 16 ? 0u : u16(x, i) >> n; });
+                 }});
+    c.push_back({"sll16" + name,
+                 [n](const Bytes& a, const Bytes&, const Bytes&) { return fromV(O::sll16(toV(a), O::count(n))); },
+                 [n](const Bytes& a, const Bytes& b, const Bytes&) {
+                   return each16(a, b, [n](const Bytes& x, const Bytes&, int i) { return n >= 16 ? 0u : u16(x, i) << n; });
+                 }});
+  }
   // The mask's bytes all set or all clear, from the third vector's bits.
   c.push_back({"selectBytes",
                [](const Bytes& a, const Bytes& b, const Bytes& m) {
@@ -449,6 +466,31 @@ TEST(SimdOps, SplitUnitsAndLow32) {
     put32(want, 0, static_cast<std::uint32_t>(units[0] | units[5] << 8 | units[10] << 16 | units[47] << 24));
     ASSERT_EQ(low, want);
     ASSERT_EQ(fromV(O::broadcast16(units.data() + 3)), fromV(O::load(units.data() + 3, 16)));
+  }
+}
+
+// Three vectors interleaved as 16 units of three bytes, and as 8 units of
+// three 16-bit words; nothing written past the 48 bytes.
+TEST(SimdOps, InterleavedStoresOfThree) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 200; ++round) {
+    const Bytes a = randomVector(rng, round), b = randomVector(rng, round + 1),
+                c = randomVector(rng, round + 2);
+    const Bytes* parts[3] = {&a, &b, &c};
+    std::array<std::uint8_t, 64> out;
+    out.fill(0xA5);
+    O::storeInterleaved3(out.data(), toV(a), toV(b), toV(c));
+    for (int i = 0; i < 16; ++i)
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(out[3 * i + k], (*parts[k])[i]) << "unit " << i << " byte " << k;
+    for (int i = 48; i < 64; ++i) ASSERT_EQ(out[i], 0xA5) << "byte " << i;
+    out.fill(0x5A);
+    O::storeInterleaved3x16(out.data(), toV(a), toV(b), toV(c));
+    for (int i = 0; i < 8; ++i)
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(out[6 * i + 2 * k], (*parts[k])[2 * i]) << "unit " << i << " word " << k;
+        ASSERT_EQ(out[6 * i + 2 * k + 1], (*parts[k])[2 * i + 1]) << "unit " << i << " word " << k;
+      }
+    for (int i = 48; i < 64; ++i) ASSERT_EQ(out[i], 0x5A) << "byte " << i;
   }
 }
 

@@ -34,6 +34,27 @@ struct Avx2UnitShuffles {
 };
 constexpr Avx2UnitShuffles kAvx2UnitShuffles{};
 
+// The inverse shuffles, for the interleaved stores of three sources: byte
+// m of output register i (bytes 16i .. 16i + 15 of each lane's 48) from
+// source c, for units of one byte (Bytes 1) or one 16-bit word (Bytes 2);
+// bytes of the other sources zeroed.
+template <int Bytes>
+struct Avx2InterleaveShuffles {
+  alignas(32) std::int8_t index[3][3][32];
+  constexpr Avx2InterleaveShuffles() : index{} {
+    for (int i = 0; i < 3; ++i)
+      for (int c = 0; c < 3; ++c)
+        for (int m = 0; m < 32; ++m) {
+          const int at = 16 * i + m % 16, element = at / Bytes;
+          const bool mine = element % 3 == c;
+          index[i][c][m] =
+              static_cast<std::int8_t>(mine ? Bytes * (element / 3) + at % Bytes : -128);
+        }
+  }
+};
+constexpr Avx2InterleaveShuffles<1> kAvx2Interleave8{};
+constexpr Avx2InterleaveShuffles<2> kAvx2Interleave16{};
+
 struct Avx2 {
   using V = __m256i;
   static constexpr int kLanes = 2;
@@ -274,7 +295,38 @@ struct Avx2 {
   template <int Mask>
   PXL_ALWAYS_INLINE static V blend16(V a, V b) { return _mm256_blend_epi16(a, b, Mask); }
 
+
+  // ---- 16-bit samples ---------------------------------------------------------
+  PXL_ALWAYS_INLINE static V maxU16(V a, V b) { return _mm256_max_epu16(a, b); }
+  using Count = __m128i;
+  PXL_ALWAYS_INLINE static Count count(int n) { return _mm_cvtsi32_si128(n); }
+  PXL_ALWAYS_INLINE static V srl16(V a, Count n) { return _mm256_srl_epi16(a, n); }
+  PXL_ALWAYS_INLINE static V sll16(V a, Count n) { return _mm256_sll_epi16(a, n); }
+  // Byte j of lane k of a, b and c to p[48k + 3j] .. p[48k + 3j + 2]: three
+  // shuffles per 16 output bytes, then the lanes' runs put in order.
+  PXL_ALWAYS_INLINE static void storeInterleaved3(std::uint8_t* p, V a, V b, V c) {
+    storeInterleaved3Of(p, a, b, c, kAvx2Interleave8.index);
+  }
+  // 16-bit element j of lane k of a, b and c to the words at p[48k + 6j],
+  // p[48k + 6j + 2] and p[48k + 6j + 4].
+  PXL_ALWAYS_INLINE static void storeInterleaved3x16(std::uint8_t* p, V a, V b, V c) {
+    storeInterleaved3Of(p, a, b, c, kAvx2Interleave16.index);
+  }
  private:
+  PXL_ALWAYS_INLINE static void storeInterleaved3Of(std::uint8_t* p, V a, V b, V c,
+                                                   const std::int8_t (&index)[3][3][32]) {
+    V out[3];
+    for (int i = 0; i < 3; ++i)
+      out[i] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, shuffleIndex(index[i][0])),
+                                               _mm256_shuffle_epi8(b, shuffleIndex(index[i][1]))),
+                               _mm256_shuffle_epi8(c, shuffleIndex(index[i][2])));
+    // Lane 0's runs 0, 1, 2, then lane 1's.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute2x128_si256(out[0], out[1], 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32),
+                        _mm256_permute2x128_si256(out[2], out[0], 0x30));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 64),
+                        _mm256_permute2x128_si256(out[1], out[2], 0x31));
+  }
   PXL_ALWAYS_INLINE static V gatherUnitByte(V a, V b, V c, int unitByte) {
     const auto& index = kAvx2UnitShuffles.index[unitByte];
     return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(a, shuffleIndex(index[0])),

@@ -396,6 +396,27 @@ struct Neon {
     return u8(vbslq_u16(select, u16(b), u16(a)));
   }
 
+  // ---- 16-bit samples ---------------------------------------------------------
+  PXL_ALWAYS_INLINE static V maxU16(V a, V b) { return u8(vmaxq_u16(u16(a), u16(b))); }
+  // The count and its negation: a negative count shifts right.
+  struct Count {
+    int16x8_t left, right;
+  };
+  PXL_ALWAYS_INLINE static Count count(int n) {
+    return {vdupq_n_s16(static_cast<std::int16_t>(n)), vdupq_n_s16(static_cast<std::int16_t>(-n))};
+  }
+  PXL_ALWAYS_INLINE static V srl16(V a, Count n) { return u8(vshlq_u16(u16(a), n.right)); }
+  PXL_ALWAYS_INLINE static V sll16(V a, Count n) { return u8(vshlq_u16(u16(a), n.left)); }
+  // One interleaving store each.
+  PXL_ALWAYS_INLINE static void storeInterleaved3(std::uint8_t* p, V a, V b, V c) {
+    const uint8x16x3_t units = {{a, b, c}};
+    vst3q_u8(p, units);
+  }
+  PXL_ALWAYS_INLINE static void storeInterleaved3x16(std::uint8_t* p, V a, V b, V c) {
+    const uint16x8x3_t units = {{u16(a), u16(b), u16(c)}};
+    vst3q_u16(reinterpret_cast<std::uint16_t*>(p), units);
+  }
+
  private:
   PXL_ALWAYS_INLINE static uint16x8_t u16(V v) { return vreinterpretq_u16_u8(v); }
   PXL_ALWAYS_INLINE static uint32x4_t u32(V v) { return vreinterpretq_u32_u8(v); }

@@ -263,6 +263,61 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
     return _mm_packus_epi16(_mm_srli_epi16(a, N), _mm_srli_epi16(b, N));
   }
+
+  // ---- 16-bit samples ---------------------------------------------------------
+  // Unsigned 16-bit maximum: (a -sat b) + b.
+  PXL_ALWAYS_INLINE static V maxU16(V a, V b) { return _mm_add_epi16(_mm_subs_epu16(a, b), b); }
+  // A shift count set once and used by many shifts: srl16 and sll16 shift
+  // every 16-bit element by n (0 .. 16; 16 gives zeros).
+  using Count = __m128i;
+  PXL_ALWAYS_INLINE static Count count(int n) { return _mm_cvtsi32_si128(n); }
+  PXL_ALWAYS_INLINE static V srl16(V a, Count n) { return _mm_srl_epi16(a, n); }
+  PXL_ALWAYS_INLINE static V sll16(V a, Count n) { return _mm_sll_epi16(a, n); }
+  // Byte j of lane k of a, b and c to p[48k + 3j] .. p[48k + 3j + 2]: the
+  // bytes interleaved as units of four (the fourth zero), each pair of
+  // units in 64 bits closed up to 6 bytes, each pair of those to 12, and
+  // the four 12-byte runs joined into 48 bytes.
+  PXL_ALWAYS_INLINE static void storeInterleaved3(std::uint8_t* p, V a, V b, V c) {
+    const V z = _mm_setzero_si128();
+    const V abLo = _mm_unpacklo_epi8(a, b), abHi = _mm_unpackhi_epi8(a, b);
+    const V cLo = _mm_unpacklo_epi8(c, z), cHi = _mm_unpackhi_epi8(c, z);
+    const V low32 = _mm_set_epi32(0, -1, 0, -1);
+    const auto close = [low32](V units) {
+      // 3-byte units at bytes 0, 4 (and 8, 12) to bytes 0, 3 (8, 11).
+      const V six = _mm_or_si128(_mm_and_si128(units, low32),
+                                 _mm_srli_epi64(_mm_andnot_si128(low32, units), 8));
+      return closeHalves(six);
+    };
+    storeRuns12(p, close(_mm_unpacklo_epi16(abLo, cLo)), close(_mm_unpackhi_epi16(abLo, cLo)),
+                close(_mm_unpacklo_epi16(abHi, cHi)), close(_mm_unpackhi_epi16(abHi, cHi)));
+  }
+  // 16-bit element j of lane k of a, b and c to the words at p[48k + 6j],
+  // p[48k + 6j + 2] and p[48k + 6j + 4]: units of four words (the fourth
+  // zero), each closed up as above.
+  PXL_ALWAYS_INLINE static void storeInterleaved3x16(std::uint8_t* p, V a, V b, V c) {
+    const V z = _mm_setzero_si128();
+    const V abLo = _mm_unpacklo_epi16(a, b), abHi = _mm_unpackhi_epi16(a, b);
+    const V cLo = _mm_unpacklo_epi16(c, z), cHi = _mm_unpackhi_epi16(c, z);
+    storeRuns12(p, closeHalves(_mm_unpacklo_epi32(abLo, cLo)),
+                closeHalves(_mm_unpackhi_epi32(abLo, cLo)),
+                closeHalves(_mm_unpacklo_epi32(abHi, cHi)),
+                closeHalves(_mm_unpackhi_epi32(abHi, cHi)));
+  }
+
+ private:
+  // Bytes 0 .. 5 and 8 .. 13 to bytes 0 .. 11, zeros above.
+  PXL_ALWAYS_INLINE static V closeHalves(V v) {
+    const V low64 = _mm_set_epi32(0, 0, -1, -1);
+    return _mm_or_si128(_mm_and_si128(v, low64), _mm_srli_si128(_mm_andnot_si128(low64, v), 2));
+  }
+  // Bytes 0 .. 11 of r0, r1, r2, r3 (zeros above) as 48 bytes at p.
+  PXL_ALWAYS_INLINE static void storeRuns12(std::uint8_t* p, V r0, V r1, V r2, V r3) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(r0, _mm_slli_si128(r1, 12)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16),
+                     _mm_or_si128(_mm_srli_si128(r1, 4), _mm_slli_si128(r2, 8)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32),
+                     _mm_or_si128(_mm_srli_si128(r2, 8), _mm_slli_si128(r3, 4)));
+  }
 };
 
 }  // namespace
