@@ -51,6 +51,9 @@ pxl_install_runpath(pxl-convert ${CMAKE_INSTALL_BINDIR})
 if(TARGET pxl_python)
   pxl_install_runpath(pxl_python ${PXL_PYTHON_INSTALL_DIR}/pxl)
 endif()
+# The GStreamer plugin, where GStreamer looks for the prefix's plugins.
+set(PXL_GSTREAMER_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/gstreamer-1.0)
+pxl_install_runpath(gstpxl ${PXL_GSTREAMER_INSTALL_DIR})
 
 if(PXL_LIBRARY_TYPE STREQUAL "STATIC")
   set(pxl_kind static)
@@ -70,6 +73,9 @@ if(MINGW AND pxl_kind STREQUAL "shared")
   # (lib /def:pxl.def /machine:x64) for the MinGW-built DLLs.
   install(FILES ${PROJECT_BINARY_DIR}/src/pxl.def ${PROJECT_BINARY_DIR}/runtime/pxlrt.def
     ${PROJECT_BINARY_DIR}/src/raw/pxlraw.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
+if(TARGET gstpxl)
+  install(TARGETS gstpxl LIBRARY DESTINATION ${PXL_GSTREAMER_INSTALL_DIR})
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/pxl
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -21,7 +21,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build RESULT_
 if(NOT r EQUAL 0)
   message(FATAL_ERROR "consumer build (find_package) failed")
 endif()
-foreach(program consumer consumer_raw)
+foreach(program consumer consumer_raw consumer_raw_bands)
   execute_process(COMMAND ${WORK_DIR}/cmake-build/${program} RESULT_VARIABLE r)
   if(NOT r EQUAL 0)
     message(FATAL_ERROR "${program} (find_package) failed to run: ${r}")

@@ -25,6 +25,9 @@ of rows on at most N threads from one pool of the process (0: one per
 processor this process may run on; default 1, one call), with the same
 result and errors as one call.
 
+Raw sensor frames of 8 to 16 bits per sample in the packings cameras
+deliver (libpxlraw) are converted by the submodule ``pxl.raw``.
+
 Conversions:
   uyvy_to_greyscale, uyyvyy_to_greyscale, uyv_to_greyscale,
   rgb24_to_greyscale, uyvy_to_rgb, uyyvyy_to_rgb, uyv_to_rgb, rgb24_to_rgb,
@@ -32,12 +35,15 @@ Conversions:
   bayer_to_rgbi, bayer_to_rgbi_chunk, RGBIPartial (begin, update).
 """
 
+from typing import Dict, List
+
 from . import _pxl
 from ._pxl import *  # noqa: F401,F403  (every public name of the extension)
 from ._pxl import __version__  # noqa: F401
+from . import raw  # noqa: F401  (raw sensor frames: pxl.raw)
 
 #: The pattern names and the library's numbers for them.
-PATTERNS = {"GRBG": 0, "RGGB": 1, "BGGR": 2, "GBRG": 3}
+PATTERNS: Dict[str, int] = {"GRBG": 0, "RGGB": 1, "BGGR": 2, "GBRG": 3}
 
 #: The extension's public names, and PATTERNS.
-__all__ = sorted(name for name in vars(_pxl) if not name.startswith("_")) + ["PATTERNS"]
+__all__: List[str] = sorted(name for name in vars(_pxl) if not name.startswith("_")) + ["PATTERNS"]

@@ -57,10 +57,14 @@ void initLibrary(py::module_& module) {
 
 void raiseStatus(std::uint32_t status, const char* exportName,
                  const std::string& detail) {
+  raiseStatus(status, statusName(status), exportName, detail);
+}
+
+void raiseStatus(std::uint32_t status, const std::string& name, const char* exportName,
+                 const std::string& detail) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(status));
   // The library's own names carry no code; the others end with it.
-  const std::string name = statusName(status);
   const bool numbered = name.find(code) != std::string::npos;
   const std::string message = std::string(exportName) + " returned " + name +
                               (numbered ? "" : std::string(" (") + code + ")") + "; " +

@@ -31,6 +31,9 @@ void initLibrary(py::module_& module);
 // Raises pxl.Error for a failing status of exportName.
 [[noreturn]] void raiseStatus(std::uint32_t status, const char* exportName,
                               const std::string& detail);
+// The same with the status's name given (a companion library's names).
+[[noreturn]] void raiseStatus(std::uint32_t status, const std::string& name,
+                              const char* exportName, const std::string& detail);
 
 // While alive, the calling thread's Bayer and white-balanced conversions run
 // their portable paths (when portable is true); other threads are unaffected.

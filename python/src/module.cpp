@@ -13,6 +13,7 @@
 #include "arrays.hpp"
 #include "integers.hpp"
 #include "library.hpp"
+#include "raw.hpp"
 #include "threads.hpp"
 #include "pxl/geometry.h"
 #include "pxl/pxl.h"
@@ -436,6 +437,7 @@ PYBIND11_MODULE(_pxl, m) {
   using namespace pxlpy;
   m.doc() = "pxl conversions on NumPy arrays (the compiled part of the pxl package).";
   initLibrary(m);
+  addRaw(m.def_submodule("_raw", "Raw sensor frames (libpxlraw), shown as the module pxl.raw."));
 
   m.attr("__version__") = PXL_VERSION_STRING;
   m.def(

@@ -55,6 +55,11 @@ FAILURES = [
      100, INVALID_ARGUMENT),
     ("uyvy row copy", lambda f: pxl.uyvy_to_rgb(f), COPY, 10, OUT_OF_MEMORY),
     ("uyvy scratch", lambda f: pxl.uyvy_to_rgb(f, layout="chw"), CREATE, 3, OUT_OF_MEMORY),
+    ("raw demosaic scratch", lambda f: pxl.raw.convert(f, "rgb24", pattern="rggb"), CREATE, 1,
+     OUT_OF_MEMORY),
+    ("raw portable scratch data",
+     lambda f: pxl.raw.convert(f, "planes16", packing="gige12", portable=True), DATA, 1,
+     INVALID_OBJECT),
 ]
 
 

@@ -146,9 +146,12 @@ TEST(ToolHelp, DescribesTheOptions) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: pxl-convert", 0), 0u);
   for (const char* option : {"--in", "--format", "--width", "--height", "--stride", "--pattern",
-                             "--to", "--out", "--raw", "--weights", "--gains", "--chunk-rows",
-                             "--arriving", "--threads", "--portable", "--time", "--demo", "--save-input"})
+                             "--to", "--raw", "--weights", "--gains", "--chunk-rows",
+                             "--arriving", "--threads", "--portable", "--time", "--demo", "--save-input",
+                             "--frames", "--skip", "--quiet", "--raw-out", "--packing", "--bits",
+                             "--black", "--white", "--depth", "--scale16"})
     EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+  EXPECT_NE(help.out.find("  -o, --out "), std::string::npos);
 }
 
 }  // namespace

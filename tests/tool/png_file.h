@@ -18,4 +18,15 @@ struct PngImage {
 // the test when libpng cannot decode it.
 PngImage readPng(const std::filesystem::path& path);
 
+struct Png16Image {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int channels = 0;
+  std::vector<std::uint16_t> samples;  // rows without padding
+};
+
+// Reads a 16-bit greyscale or RGB file (as written: linear light, no
+// conversion of its values); throws for any other.
+Png16Image readPng16(const std::filesystem::path& path);
+
 }  // namespace tooltest

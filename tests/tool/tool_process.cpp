@@ -22,10 +22,53 @@ std::string slurp(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Starts argv[0] (found on PATH) with `argv` in `directory` and waits.
+ToolRun runProcess(const std::vector<std::string>& argv, const std::filesystem::path& directory,
+                   int stdinFd, int stderrFd);
+
+// The emulator's command line, PXL_CONVERT_LAUNCHER's words separated by
+// '|', or nothing.
+std::vector<std::string> launcherWords() {
+  std::vector<std::string> words;
+  for (std::string_view launcher = PXL_CONVERT_LAUNCHER; !launcher.empty();) {
+    const std::size_t bar = launcher.find('|');
+    words.emplace_back(launcher.substr(0, bar));
+    launcher = bar == std::string_view::npos ? std::string_view{} : launcher.substr(bar + 1);
+  }
+  return words;
+}
+
+std::string shellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace
 
+std::string toolCommand() {
+  std::string command;
+  for (const std::string& word : launcherWords()) command += shellQuoted(word) + " ";
+  return command + shellQuoted(PXL_CONVERT_PATH);
+}
+
+ToolRun runShell(const std::string& command, const std::filesystem::path& directory) {
+  return runProcess({"bash", "-c", "set -o pipefail; " + command}, directory, -1, -1);
+}
+
 ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                int stdinFd) {
+                int stdinFd, int stderrFd) {
+  // A cross-built suite runs under an emulator, and so does the tool.
+  std::vector<std::string> argv = launcherWords();
+  argv.emplace_back(PXL_CONVERT_PATH);
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return runProcess(argv, directory, stdinFd, stderrFd);
+}
+
+namespace {
+
+ToolRun runProcess(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+                   int stdinFd, int stderrFd) {
   // Captured streams go to a directory of their own, so that a test that
   // checks what the tool left in `directory` sees only the tool's files.
   const TempDir streams;
@@ -40,22 +83,15 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (stderrFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // The tool is started by absolute path and works in `directory`.
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
-  // A cross-built suite runs under an emulator, and so does the tool:
-  // PXL_CONVERT_LAUNCHER is the emulator's command line, its words
-  // separated by '|', or empty.
-  std::vector<std::string> argv;
-  for (std::string_view launcher = PXL_CONVERT_LAUNCHER; !launcher.empty();) {
-    const std::size_t bar = launcher.find('|');
-    argv.emplace_back(launcher.substr(0, bar));
-    launcher = bar == std::string_view::npos ? std::string_view{} : launcher.substr(bar + 1);
-  }
-  argv.emplace_back(PXL_CONVERT_PATH);
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> argv = arguments;
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
   pointers.push_back(nullptr);
@@ -64,16 +100,18 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem
   const int spawned =
       posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " PXL_CONVERT_PATH);
+  if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
   ToolRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = slurp(outPath);
-  run.err = slurp(errPath);
+  if (stderrFd < 0) run.err = slurp(errPath);
   return run;
 }
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "pxl-tool-test-XXXXXX").string();

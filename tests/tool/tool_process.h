@@ -16,9 +16,20 @@ struct ToolRun {
 
 // Runs the tool with `arguments` in the working directory `directory`.
 // Standard input is `stdinFd` when given (shared with the caller, so
-// several runs can read one stream in turn), else /dev/null.
+// several runs can read one stream in turn), else /dev/null. Standard
+// error is `stderrFd` when given (a terminal, say; `err` is then empty),
+// else captured into `err`.
 ToolRun runTool(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                int stdinFd = -1);
+                int stdinFd = -1, int stderrFd = -1);
+
+// Runs `command` with bash in `directory`, with pipefail set (a pipeline
+// fails when any of its commands does), standard input /dev/null unless
+// the command redirects it. The tool is named by toolCommand().
+ToolRun runShell(const std::string& command, const std::filesystem::path& directory);
+
+// The tool as a word of a shell command: its path, quoted, after the
+// emulator of a cross-built suite.
+std::string toolCommand();
 
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {

@@ -36,6 +36,9 @@ void rejectSingleConversionOptions(const Options& o) {
       {o.pattern.has_value(), "--pattern"},
       {o.stride.has_value(), "--stride"},
       {o.raw, "--raw"},
+      {o.rawOut.has_value(), "--raw-out"},
+      {o.frames.has_value(), "--frames"},
+      {o.skip.has_value(), "--skip"},
       {o.saveInput.has_value(), "--save-input"},
   };
   for (const auto& [given, name] : single)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -33,12 +34,13 @@ constexpr std::array<FormatInfo, 5> kFormats{{
     {Format::bayer, "bayer", "8-bit Bayer mosaic", PXL_FORMAT_BAYER8, 1, ""},
 }};
 
-constexpr std::array<OutputInfo, 5> kOutputs{{
+constexpr std::array<OutputInfo, 6> kOutputs{{
     {Output::grey, "grey", "8-bit greyscale", 1},
     {Output::rgb, "rgb", "planar red, green, blue", 3},
     {Output::rgb565, "rgb565", "packed 16-bit 5-6-5 pels", 2},
     {Output::rgb32, "rgb32", "packed 32-bit pels (bytes B G R 0)", 4},
     {Output::rgbi, "rgbi", "white-balanced red, green, blue and intensity planes", 4},
+    {Output::samples, "samples", "a raw source's samples after its levels, not demosaiced", 2},
 }};
 
 constexpr std::array<const char*, kPatternTypes> kPatternNames{"grbg", "rggb", "bggr", "gbrg"};
@@ -84,9 +86,8 @@ const char* meaningOf(std::uint32_t status) {
   }
 }
 
-// "errWeightSum (0x80000B45): the three greyscale weights do not sum to 1
-// within 1e-6"; a status outside the library's own set is named with its
-// number ("support-runtime failure 0x80010002: ...").
+}  // namespace
+
 std::string describeStatus(std::uint32_t status) {
   char buffer[PXL_STATUS_NAME_SIZE];
   const char* name = pxl_statusName(status, buffer, sizeof buffer);
@@ -99,6 +100,8 @@ std::string describeStatus(std::uint32_t status) {
   if (const char* meaning = meaningOf(status)) text += std::string(": ") + meaning;
   return text;
 }
+
+namespace {
 
 // Throws "<export> failed with <status>" unless `status` is statusOk.
 void checkStatus(std::uint32_t status, const char* exportName) {
@@ -328,22 +331,6 @@ constexpr std::array<Conversion, 20> kConversions{{
 
 // ---- Running ----------------------------------------------------------
 
-// --portable: the accelerated paths vetoed for the lifetime of the object,
-// through the support runtime's optimisation-inhibit hook.
-class PortablePaths {
- public:
-  explicit PortablePaths(bool enable) : previous_(rt_optimizationInhibitedHook) {
-    if (enable) rt_optimizationInhibitedHook = vetoEveryExport;
-  }
-  ~PortablePaths() { rt_optimizationInhibitedHook = previous_; }
-  PortablePaths(const PortablePaths&) = delete;
-  PortablePaths& operator=(const PortablePaths&) = delete;
-
- private:
-  static std::int32_t vetoEveryExport(const char*) { return 1; }
-  rt_OptimizationInhibitedHook previous_;
-};
-
 struct Timing {
   double medianSeconds = 0;
   int runs = 0;
@@ -451,9 +438,9 @@ void Buffer::resize(std::size_t size) {
 }
 
 std::string FrameGeometry::describe() const {
-  std::string text =
-      std::to_string(width) + "x" + std::to_string(height) + " " + infoOf(format).name;
-  if (format == Format::bayer) text += std::string(" ") + patternName(patternType);
+  std::string text = std::to_string(width) + "x" + std::to_string(height) + " " +
+                     (name.empty() ? infoOf(format).name : name);
+  if (format == Format::bayer && name.empty()) text += std::string(" ") + patternName(patternType);
   return text + ", stride " + std::to_string(stride);
 }
 
@@ -578,16 +565,22 @@ Buffer runConversion(const Conversion& conversion, const Frame& frame, const Set
   const PortablePaths portable(options.portable);
   conversion.run(job);
   if (options.time) {
-    const Timing timing = timeRuns([&] { conversion.run(job); });
     const std::string label = std::string(conversion.exportName) + ", " +
                               describeRun(conversion.mode, settings) + " (" +
                               frame.geometry.describe() +
                               (options.portable ? ", portable paths" : "") + ")";
-    std::FILE* stream = options.timingToStandardError ? stderr : stdout;
-    std::fprintf(stream, "%s\n", describeTiming(label, timing, frame.geometry.pixels()).c_str());
-    std::fflush(stream);
+    timeAndReport(label, frame.geometry.pixels(), options.timingToStandardError,
+                  [&] { conversion.run(job); });
   }
   return out;
+}
+
+void timeAndReport(const std::string& label, std::int64_t pixels, bool toStandardError,
+                   const std::function<void()>& work) {
+  const Timing timing = timeRuns(work);
+  std::FILE* stream = toStandardError ? stderr : stdout;
+  std::fprintf(stream, "%s\n", describeTiming(label, timing, pixels).c_str());
+  std::fflush(stream);
 }
 
 }  // namespace pxlconvert

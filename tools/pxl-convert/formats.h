@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,13 +17,15 @@
 #include <vector>
 
 #include "pxl/bands.hpp"
+#include "pxl/pxlrt.h"
 
 namespace pxlconvert {
 
 // ---- Formats, outputs and pattern names -------------------------------
 
 enum class Format { uyvy, uyyvyy, uyv, rgb24, bayer };
-enum class Output { grey, rgb, rgb565, rgb32, rgbi };
+// samples: a raw source's samples after its levels, not demosaiced.
+enum class Output { grey, rgb, rgb565, rgb32, rgbi, samples };
 
 struct FormatInfo {
   Format format;
@@ -103,6 +106,9 @@ struct FrameGeometry {
   std::int32_t rowBytes = 0;     // bytes of one packed row: the library's `width` for YUV and RGB24
   std::int32_t stride = 0;       // bytes from one row to the next
   std::int32_t patternType = 0;  // Bayer only
+  // The source format's name for messages when it is no Format (a raw
+  // format: "bayer_rggb12p"); empty for a Format.
+  std::string name;
 
   // Bytes from the first byte of row 0 to the last byte of the last row:
   // what a raw file must hold. The last row needs no padding.
@@ -215,6 +221,34 @@ struct RunOptions {
   // Print the timing on standard error: standard output carries an output.
   bool timingToStandardError = false;
 };
+
+// "errWeightSum (0x80000B45): the three greyscale weights do not sum to 1
+// within 1e-6"; a status outside the library's own set is named with its
+// number ("support-runtime failure 0x80010002: ...").
+std::string describeStatus(std::uint32_t status);
+
+// --portable: the accelerated paths vetoed for the lifetime of the object,
+// through the support runtime's optimisation-inhibit hook.
+class PortablePaths {
+ public:
+  explicit PortablePaths(bool enable) : previous_(rt_optimizationInhibitedHook) {
+    if (enable) rt_optimizationInhibitedHook = vetoEveryExport;
+  }
+  ~PortablePaths() { rt_optimizationInhibitedHook = previous_; }
+  PortablePaths(const PortablePaths&) = delete;
+  PortablePaths& operator=(const PortablePaths&) = delete;
+
+ private:
+  static std::int32_t vetoEveryExport(const char*) { return 1; }
+  rt_OptimizationInhibitedHook previous_;
+};
+
+// Runs `work` at least 5 times and until 0.2 s have passed (at most 1000
+// times; the caller runs it once before, so caches are warm) and prints
+// "<label>: median 1.234 ms of 15 runs, 746.9 MP/s" on standard output, or
+// standard error.
+void timeAndReport(const std::string& label, std::int64_t pixels, bool toStandardError,
+                   const std::function<void()>& work);
 
 // Runs the conversion once into a new output buffer (laid out as described
 // at Job) and returns it. With `portable`, the accelerated paths are vetoed

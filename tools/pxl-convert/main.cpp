@@ -13,6 +13,8 @@
 #include "options.h"
 #include "output_files.h"
 #include "pictures.h"
+#include "raw_conversion.h"
+#include "sequence.h"
 
 namespace pxlconvert {
 namespace {
@@ -40,7 +42,15 @@ Mode modeFrom(const Options& o) {
 }
 
 const Conversion& chooseConversion(const Options& o, Format format) {
-  const Output output = o.to.value_or(Output::rgb);
+  if (o.raw && o.rawOut) throw usageError("--raw and --raw-out exclude each other");
+  if (o.rawOut && !defaultOutputOf(*o.rawOut))
+    throw usageError(std::string("--raw-out ") + rawLayoutName(*o.rawOut) +
+                     " applies to the raw formats (see --help)");
+  const Output output =
+      o.to.value_or(o.rawOut ? defaultOutputOf(*o.rawOut).value_or(Output::rgb) : Output::rgb);
+  if (o.rawOut && !layoutTakes(*o.rawOut, output))
+    throw usageError(std::string("--raw-out ") + rawLayoutName(*o.rawOut) +
+                     " is not made from --to " + infoOf(output).name);
   const Mode mode = modeFrom(o);
   const Conversion* conversion = findConversion(format, output, mode);
   if (conversion == nullptr) {
@@ -73,8 +83,9 @@ std::vector<NamedFile> filesNamed(const Options& o, Output output) {
   std::vector<NamedFile> files;
   const auto quoted = [](const std::string& name) { return "'" + name + "'"; };
   if (o.in) files.push_back({"--in " + quoted(*o.in), *o.in, true});
-  if (o.out && o.raw) files.push_back({"--out " + quoted(*o.out), *o.out});
-  if (o.out && !o.raw)
+  const bool raw = o.raw || o.rawOut;
+  if (o.out && raw) files.push_back({"--out " + quoted(*o.out), *o.out});
+  if (o.out && !raw)
     for (const std::string& suffix : pictureSuffixes(output)) {
       const std::string file = fileNameWithSuffix(*o.out, suffix);
       files.push_back({suffix.empty() ? "--out " + quoted(file)
@@ -85,37 +96,77 @@ std::vector<NamedFile> filesNamed(const Options& o, Output output) {
   return files;
 }
 
-void runCommandLineConversion(const Options& o) {
+// Options of the raw formats only.
+void rejectRawOptions(const Options& o) {
+  const std::pair<bool, const char*> rawOnly[] = {
+      {o.packing.has_value(), "--packing"}, {o.bits.has_value(), "--bits"},
+      {o.blackLevels.has_value(), "--black"}, {o.whiteLevel.has_value(), "--white"},
+      {o.depth.has_value(), "--depth"},     {o.scale16.has_value(), "--scale16"},
+  };
+  for (const auto& [given, name] : rawOnly)
+    if (given)
+      throw usageError(std::string(name) + " applies to raw formats, not --format " +
+                       infoOf(*o.format).name);
+  if (o.pattern == kMonochrome)
+    throw usageError("--pattern mono applies to raw formats (mono12p, raw, ...)");
+}
+
+// What the command line converts: the frame, the work each frame gets and
+// the output it gives; without --in, the built-in scene packed into a pxl
+// format.
+struct Plan {
+  FrameGeometry geometry;
+  FrameWork work;
+  Output output;
+};
+
+Plan libraryPlan(const Options& o, bool timingToStandardError) {
   if (!o.format) throw usageError("--format is needed (" + formatNameList() + "; see --help)");
+  rejectRawOptions(o);
   const Conversion& conversion = chooseConversion(o, *o.format);
   const Settings settings = settingsFrom(o);
-  if (o.raw && !o.out) throw usageError("--raw needs --out");
+  const FrameGeometry geometry = geometryFrom(o, *o.format);
+  return {geometry, conversionWork(o, conversion, geometry, settings, timingToStandardError),
+          conversion.output};
+}
+
+void runCommandLineConversion(const Options& o) {
   const bool outToStandardOutput = o.out == kStandardOutput;
+  const bool dataOnStandardOutput = outToStandardOutput || o.saveInput == kStandardOutput;
+  const Plan plan = [&] {
+    if (!o.rawFormat) return libraryPlan(o, dataOnStandardOutput);
+    RawJob job = rawJob(o, dataOnStandardOutput);
+    return Plan{job.geometry.frame, std::move(job.work), job.output};
+  }();
+  if (o.raw && !o.out) throw usageError("--raw needs --out");
+  if (o.rawOut && !o.out) throw usageError("--raw-out needs --out");
+  if (asksForSequence(o)) {
+    runSequence(o, plan.geometry, plan.work);
+    return;
+  }
   if (outToStandardOutput && o.saveInput == kStandardOutput)
     throw usageError("--out and --save-input cannot both write to standard output ('-')");
-  if (outToStandardOutput && !o.raw && conversion.output == Output::rgbi)
+  if (outToStandardOutput && !o.raw && !o.rawOut && plan.output == Output::rgbi)
     throw usageError(
         "--to rgbi writes two PNG files (colour and intensity), not one to standard output; "
         "give --out FILE, or --raw");
   if (!o.out && !o.time && !o.saveInput)
     throw usageError("nothing to do: give --out FILE, --time or --save-input FILE");
-  const FrameGeometry geometry = geometryFrom(o, *o.format);
-  refuseSharedFiles(filesNamed(o, conversion.output));
+  refuseSharedFiles(filesNamed(o, plan.output));
 
+  const FrameGeometry& geometry = plan.geometry;
   const Buffer frameBytes = o.in
                                 ? readFrame(*o.in, geometry)
                                 : packScene(renderScene(geometry.width, geometry.height), geometry);
   const Frame frame{geometry, frameBytes.data()};
   OutputFiles files;
-  if (o.saveInput) writeRaw(files, *o.saveInput, frameBytes.data(), frameBytes.size());
+  if (o.saveInput) writeRaw(files, *o.saveInput, {std::span(frameBytes.data(), frameBytes.size())});
   if (o.out || o.time) {
-    const bool dataOnStandardOutput = outToStandardOutput || o.saveInput == kStandardOutput;
-    const Buffer out =
-        runConversion(conversion, frame, settings, {o.portable, o.time, dataOnStandardOutput});
-    if (o.out && o.raw)
-      writeRaw(files, *o.out, out.data(), out.size());
+    const Buffer out = plan.work.convert(frame);
+    if (o.out && (o.raw || o.rawOut))
+      writeRaw(files, *o.out, plan.work.rawParts(out));
     else if (o.out)
-      writePngs(files, *o.out, conversion.output, out, geometry);
+      plan.work.writePictures(files, *o.out, out);
   }
   files.commit();
 }

@@ -59,7 +59,40 @@ T parseName(std::string_view option, const std::string& text, std::optional<T> v
   return *value;
 }
 
-const std::string kHelp = "--help";
+// --black: one level for every site, or four (the 2x2 sites in row order).
+std::array<std::int32_t, 4> parseBlackLevels(const std::string& text) {
+  std::vector<std::int32_t> levels;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::int32_t level = parseInteger("--black", text.substr(start, comma - start));
+    if (level < 0) throw usageError("--black levels are at least 0, not '" + text + "'");
+    levels.push_back(level);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (levels.size() == 1) return {levels[0], levels[0], levels[0], levels[0]};
+  if (levels.size() != 4)
+    throw usageError("--black needs one level or four (the 2x2 sites), not '" + text + "'");
+  return {levels[0], levels[1], levels[2], levels[3]};
+}
+
+// A count of frames: at least `minimum`; "all" too for --frames.
+std::int32_t parseFrameCount(std::string_view option, const std::string& text,
+                             std::int32_t minimum, bool takesAll) {
+  if (takesAll && text == "all") return kAllFrames;
+  const std::int32_t value = parseInteger(option, text);
+  if (value < minimum)
+    throw usageError(std::string(option) + " must be at least " + std::to_string(minimum) +
+                     (takesAll ? " (or all)" : "") + ", not " + text);
+  return value;
+}
+
+// Short forms of long options.
+std::string longName(const std::string& name) {
+  if (name == "-h") return "--help";
+  if (name == "-o") return "--out";
+  return name;
+}
 
 struct OptionRule {
   const char* name;
@@ -81,7 +114,39 @@ const std::vector<OptionRule>& optionRules() {
        [](Options& o, const std::string& v) { o.demoDir = parseFileName("--demo", v); }},
       {"--format", true,
        [](Options& o, const std::string& v) {
-         o.format = parseName("--format", v, formatNamed(v), formatNameList());
+         o.rawFormat = rawFormatNamed(v);
+         if (!o.rawFormat)
+           o.format = parseName("--format", v, formatNamed(v),
+                                formatNameList() + ", or a raw format: bayer_rggb12p, "
+                                                   "mono12p, raw and more in --help");
+       }},
+      {"--packing", true,
+       [](Options& o, const std::string& v) {
+         o.packing = parseName("--packing", v, packingNamed(v), packingNameList());
+       }},
+      {"--bits", true,
+       [](Options& o, const std::string& v) { o.bits = parseInteger("--bits", v); }},
+      {"--black", true,
+       [](Options& o, const std::string& v) { o.blackLevels = parseBlackLevels(v); }},
+      {"--white", true,
+       [](Options& o, const std::string& v) {
+         o.whiteLevel = parseInteger("--white", v);
+         if (*o.whiteLevel < 1)
+           throw usageError("--white must be at least 1, not " + std::to_string(*o.whiteLevel));
+       }},
+      {"--depth", true,
+       [](Options& o, const std::string& v) {
+         o.depth = parseInteger("--depth", v);
+         if (*o.depth != 8 && *o.depth != 16)
+           throw usageError("--depth is 8 or 16, not " + v);
+       }},
+      {"--scale16", true,
+       [](Options& o, const std::string& v) {
+         o.scale16 = parseName("--scale16", v,
+                               v == "native" ? std::optional<std::int32_t>(0)
+                               : v == "full" ? std::optional<std::int32_t>(1)
+                                             : std::nullopt,
+                               "native or full");
        }},
       {"--to", true,
        [](Options& o, const std::string& v) {
@@ -89,7 +154,10 @@ const std::vector<OptionRule>& optionRules() {
        }},
       {"--pattern", true,
        [](Options& o, const std::string& v) {
-         o.pattern = parseName("--pattern", v, patternNamed(v), patternNameList());
+         o.pattern = parseName("--pattern", v,
+                               v == "mono" ? std::optional<std::int32_t>(kMonochrome)
+                                           : patternNamed(v),
+                               patternNameList() + ", or mono for raw formats");
        }},
       {"--width", true,
        [](Options& o, const std::string& v) { o.width = parseInteger("--width", v); }},
@@ -107,6 +175,17 @@ const std::vector<OptionRule>& optionRules() {
        [](Options& o, const std::string& v) { o.arrivingRows = parseInteger("--arriving", v); }},
       {"--threads", true,
        [](Options& o, const std::string& v) { o.threads = parseInteger("--threads", v); }},
+      {"--frames", true,
+       [](Options& o, const std::string& v) {
+         o.frames = parseFrameCount("--frames", v, 1, true);
+       }},
+      {"--skip", true,
+       [](Options& o, const std::string& v) { o.skip = parseFrameCount("--skip", v, 0, false); }},
+      {"--raw-out", true,
+       [](Options& o, const std::string& v) {
+         o.rawOut = parseName("--raw-out", v, rawLayoutNamed(v), rawLayoutNameList());
+       }},
+      {"--quiet", false, [](Options& o, const std::string&) { o.quiet = true; }},
       {"--raw", false, [](Options& o, const std::string&) { o.raw = true; }},
       {"--time", false, [](Options& o, const std::string&) { o.time = true; }},
       {"--portable", false, [](Options& o, const std::string&) { o.portable = true; }},
@@ -140,7 +219,7 @@ Options parseArguments(int argc, const char* const* argv) {
     const std::string argument = argv[i];
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const std::string& ruleName = name == "-h" ? kHelp : name;
+    const std::string ruleName = longName(name);
     const OptionRule* rule = nullptr;
     for (const OptionRule& s : optionRules())
       if (ruleName == s.name) rule = &s;

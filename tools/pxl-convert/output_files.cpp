@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -54,19 +55,30 @@ bool existsAsNonRegular(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
+// Writes all `size` bytes to the descriptor `fd`; false with errno set
+// when it cannot.
+bool writeAll(int fd, const void* bytes, std::size_t size) {
+  const auto* p = static_cast<const char*>(bytes);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::write(fd, p + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // Copies what `from` holds, from its start, to the descriptor `fd`.
 bool copyStream(std::FILE* from, int fd) {
   std::rewind(from);
   char block[1 << 16];
   std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, from)) > 0) {
-    for (std::size_t done = 0; done < got;) {
-      const ssize_t n = ::write(fd, block + done, got - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-  }
+  while ((got = std::fread(block, 1, sizeof block, from)) > 0)
+    if (!writeAll(fd, block, got)) return false;
   if (std::ferror(from) != 0) {
     errno = EIO;
     return false;
@@ -208,19 +220,72 @@ void OutputFiles::commit() {
   pending_.clear();
 }
 
-void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* pixels,
-              std::int32_t width, std::int32_t height, int channels) {
+FrameStream::FrameStream(const std::string& target) : target_(target) {
+  if (target == kStandardOutput) {
+    fd_ = STDOUT_FILENO;
+  } else if (existsAsNonRegular(target)) {
+    // No O_CREAT: the device or FIFO must still be there.
+    fd_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) throw ToolError(cannotWrite(target, errno));
+    ownsFd_ = true;
+  } else {
+    file_ = files_.create(target);
+  }
+}
+
+FrameStream::~FrameStream() {
+  if (ownsFd_) ::close(fd_);
+}
+
+void FrameStream::append(std::span<const std::uint8_t> bytes) {
+  const bool written = file_ != nullptr ? std::fwrite(bytes.data(), 1, bytes.size(), file_) ==
+                                              bytes.size()
+                                        : writeAll(fd_, bytes.data(), bytes.size());
+  if (!written)
+    throw ToolError(cannotWrite(target_ == kStandardOutput ? "standard output" : target_, errno));
+}
+
+void FrameStream::commit() {
+  if (file_ != nullptr) {
+    files_.commit();
+    file_ = nullptr;
+    return;
+  }
+  if (ownsFd_) {
+    ownsFd_ = false;
+    if (::close(fd_) != 0) throw ToolError(cannotWrite(target_, errno));
+  }
+}
+
+namespace {
+
+void writePngImage(std::FILE* stream, const std::string& target, const void* pixels,
+                   std::int32_t width, std::int32_t height, int channels, bool sixteenBits) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+  if (sixteenBits) image.format |= PNG_FORMAT_FLAG_LINEAR;
   // Pictures to look at, written often: speed matters more than size.
   image.flags = PNG_IMAGE_FLAG_FAST;
+  // Counted in components (bytes, or 16-bit samples).
   const png_int_32 rowStride = width * channels;
   if (png_image_write_to_stdio(&image, stream, 0, pixels, rowStride, nullptr) == 0)
     throw ToolError("cannot write PNG '" + target + "': " + image.message);
+}
+
+}  // namespace
+
+void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* pixels,
+              std::int32_t width, std::int32_t height, int channels) {
+  writePngImage(stream, target, pixels, width, height, channels, false);
+}
+
+void writePng16(std::FILE* stream, const std::string& target, const std::uint16_t* samples,
+                std::int32_t width, std::int32_t height, int channels) {
+  writePngImage(stream, target, samples, width, height, channels, true);
 }
 
 std::vector<WrittenPicture> writePngs(OutputFiles& files, const std::string& target, Output output,
@@ -235,10 +300,134 @@ std::vector<WrittenPicture> writePngs(OutputFiles& files, const std::string& tar
   return written;
 }
 
-void writeRaw(OutputFiles& files, const std::string& target, const std::uint8_t* bytes,
-              std::size_t size) {
-  if (std::fwrite(bytes, 1, size, files.create(target)) != size)
-    throw ToolError(withSystemError("cannot write '" + target + "'", errno));
+// ---- Raw video layouts ------------------------------------------------
+
+namespace {
+
+struct RawLayoutInfo {
+  RawLayout layout;
+  const char* name;
+  std::optional<Output> made;  // from this output of the pxl formats by default
+  std::optional<Output> alsoMade;  // and from this one
+};
+
+constexpr std::array<RawLayoutInfo, 11> kRawLayouts{{
+    {RawLayout::gbrp, "gbrp", Output::rgb, Output::rgbi},
+    {RawLayout::gray, "gray", Output::grey, Output::rgbi},
+    {RawLayout::bgr0, "bgr0", Output::rgb32, std::nullopt},
+    {RawLayout::rgb565le, "rgb565le", Output::rgb565, std::nullopt},
+    {RawLayout::gbrp16le, "gbrp16le", std::nullopt, std::nullopt},
+    {RawLayout::gray16le, "gray16le", std::nullopt, std::nullopt},
+    {RawLayout::rgb24, "rgb24", std::nullopt, std::nullopt},
+    {RawLayout::bgr24, "bgr24", std::nullopt, std::nullopt},
+    {RawLayout::rgba, "rgba", std::nullopt, std::nullopt},
+    {RawLayout::bgra, "bgra", std::nullopt, std::nullopt},
+    {RawLayout::rgb48le, "rgb48le", std::nullopt, std::nullopt},
+}};
+
+const RawLayoutInfo& infoOf(RawLayout layout) {
+  return kRawLayouts[static_cast<std::size_t>(layout)];
+}
+
+}  // namespace
+
+std::optional<RawLayout> rawLayoutNamed(std::string_view name) {
+  for (const RawLayoutInfo& l : kRawLayouts)
+    if (name == l.name) return l.layout;
+  return std::nullopt;
+}
+
+const char* rawLayoutName(RawLayout layout) { return infoOf(layout).name; }
+
+std::string rawLayoutNameList() {
+  std::vector<std::string> names;
+  for (const RawLayoutInfo& l : kRawLayouts) names.push_back(l.name);
+  return nameList(names);
+}
+
+std::optional<Output> defaultOutputOf(RawLayout layout) { return infoOf(layout).made; }
+
+bool layoutTakes(RawLayout layout, Output output) {
+  return output == infoOf(layout).made || output == infoOf(layout).alsoMade;
+}
+
+RawParts rawLayoutParts(std::optional<RawLayout> layout, Output output, const Buffer& out,
+                        const FrameGeometry& geometry) {
+  const auto n = static_cast<std::size_t>(geometry.pixels());
+  const auto plane = [&](std::size_t index) {
+    return std::span<const std::uint8_t>(out.data() + index * n, n);
+  };
+  if (!layout) return {std::span<const std::uint8_t>(out.data(), out.size())};
+  switch (*layout) {
+    case RawLayout::gbrp: return {plane(1), plane(2), plane(0)};
+    case RawLayout::gray: return {plane(output == Output::rgbi ? 3 : 0)};
+    default: break;
+  }
+  return {std::span<const std::uint8_t>(out.data(), out.size())};
+}
+
+// ---- Numbered file names ----------------------------------------------
+
+std::optional<NumberedName> NumberedName::parse(const std::string& option,
+                                                const std::string& name) {
+  // The number: '%', digits, 'd'.
+  const auto numberAt = [&](std::size_t at) -> std::size_t {  // its length, or 0
+    std::size_t end = at + 1;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+    return end < name.size() && name[end] == 'd' ? end + 1 - at : 0;
+  };
+  std::size_t numberStart = std::string::npos, numberLength = 0;
+  for (std::size_t at = name.find('%'); at != std::string::npos; at = name.find('%', at + 1)) {
+    if (at + 1 < name.size() && name[at + 1] == '%') {  // %%, a '%'
+      ++at;
+      continue;
+    }
+    if (const std::size_t length = numberAt(at)) {
+      if (numberLength != 0)
+        throw usageError(option + " '" + name + "' holds more than one number");
+      numberStart = at;
+      numberLength = length;
+    }
+  }
+  if (numberLength == 0) return std::nullopt;
+
+  NumberedName numbered;
+  const std::string digits = name.substr(numberStart + 1, numberLength - 2);
+  if (digits.size() > 1 && digits[0] == '0') numbered.zeros_ = true;
+  numbered.width_ = digits.empty() ? 0 : digits.back() - '0';
+  if (digits.size() > (numbered.zeros_ ? 2u : 1u) || (!digits.empty() && numbered.width_ == 0))
+    throw usageError(option + " '" + name + "': the number's width is 1 to 9 (%d, %4d, %04d)");
+  // The rest of the name: %% is '%', and no other '%' may appear.
+  const auto literal = [&](std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) {
+      if (name[i] == '%') {
+        if (i + 1 >= to || name[i + 1] != '%')
+          throw usageError(option + " '" + name +
+                           "': a numbered name writes any other '%' as %%");
+        ++i;
+      }
+      text += name[i];
+    }
+    return text;
+  };
+  numbered.before_ = literal(0, numberStart);
+  numbered.after_ = literal(numberStart + numberLength, name.size());
+  return numbered;
+}
+
+std::string NumberedName::withNumber(std::int64_t number) const {
+  std::string digits = std::to_string(number);
+  if (digits.size() < static_cast<std::size_t>(width_))
+    digits.insert(0, static_cast<std::size_t>(width_) - digits.size(), zeros_ ? '0' : ' ');
+  return before_ + digits + after_;
+}
+
+void writeRaw(OutputFiles& files, const std::string& target, const RawParts& parts) {
+  std::FILE* stream = files.create(target);
+  for (const std::span<const std::uint8_t> part : parts)
+    if (std::fwrite(part.data(), 1, part.size(), stream) != part.size())
+      throw ToolError(withSystemError("cannot write '" + target + "'", errno));
 }
 
 }  // namespace pxlconvert

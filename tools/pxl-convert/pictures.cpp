@@ -198,6 +198,7 @@ std::vector<Picture> picturesOf(Output output, const Buffer& out, std::int32_t w
                                  "the intensity plane"});
       return pictures;
     }
+    case Output::samples: break;  // raw sources only (raw_conversion.h)
   }
   return {};
 }
