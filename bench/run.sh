@@ -10,6 +10,8 @@
 #   bench/run.sh whitebalance        the white-balanced RGBI exports instead
 #   bench/run.sh yuv                 the YUV and RGB24 exports instead
 #                                    (beside libyuv and OpenCV)
+#   bench/run.sh raw                 libpxlraw's conversions instead, as a
+#                                    Markdown table (beside OpenCV)
 set -eu
 cd "$(dirname "$0")/.."
 family=bayer
@@ -21,6 +23,10 @@ elif [ "${1:-}" = yuv ]; then
   shift
   family=yuv
   table=bench/yuv_table.py
+elif [ "${1:-}" = raw ]; then
+  shift
+  family=raw
+  table=bench/raw_table.py
 fi
 cmake --preset release >/dev/null
 cmake --build --preset release -j4 --target pxl_${family}_bench >/dev/null

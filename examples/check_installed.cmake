@@ -12,11 +12,11 @@ set(options -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix}
 if(WERROR)
   list(APPEND options -DCMAKE_C_FLAGS=-Werror -DCMAKE_CXX_FLAGS=-Werror)
 endif()
-set(expected 2)
+set(expected 3)
 if(PYTHON_DIR)
   list(APPEND options -DPython3_EXECUTABLE=${PYTHON}
     -DPXL_EXAMPLES_PYTHONPATH=${prefix}/${PYTHON_DIR})
-  set(expected 3)
+  set(expected 4)
 endif()
 unset(ENV{LD_LIBRARY_PATH})
 execute_process(
