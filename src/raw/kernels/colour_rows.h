@@ -63,11 +63,32 @@ using GradientRow = void (*)(const GradientWindow& window, MosaicRowClass rowCla
 // ---- Colour matrix ----------------------------------------------------------
 
 // A 3 x 3 matrix of Q12 coefficients, row-major (row 0 makes red), each
-// within -2^17 to 2^17, and the white level W.
+// within -2^17 to 2^17, and the white level W; fits16 as colourMatrixOf
+// sets it.
 struct ColourMatrix {
   std::int32_t m[9];
   std::uint32_t white;
+  // The coefficients are within -32768 to 32767, W at most 32767, and for
+  // every row (sum of |m|) * W + 2048 + 2^27 < 2^31: the SIMD rows then
+  // take 16-bit multiply-adds with 32-bit sums.
+  bool fits16;
 };
+
+// The matrix of `m` and W with fits16 set (once per call).
+constexpr ColourMatrix colourMatrixOf(const std::int32_t (&m)[9], std::uint32_t white) noexcept {
+  ColourMatrix matrix{{}, white, white <= 32767};
+  for (int k = 0; k < 3; ++k) {
+    std::int64_t magnitude = 0;
+    for (int i = 3 * k; i < 3 * k + 3; ++i) {
+      matrix.m[i] = m[i];
+      if (m[i] < -32768 || m[i] > 32767) matrix.fits16 = false;
+      magnitude += m[i] < 0 ? -std::int64_t{m[i]} : std::int64_t{m[i]};
+    }
+    if (magnitude * white + 2048 + (std::int64_t{1} << 27) >= (std::int64_t{1} << 31))
+      matrix.fits16 = false;
+  }
+  return matrix;
+}
 
 // For every column, from r = red[i], g = green[i], b = blue[i]:
 //   outRed[i]   = clamp((m[0] r + m[1] g + m[2] b + 2048) >> 12, 0, W)
