@@ -134,6 +134,8 @@ void compareGradient(const rk::KernelTable& variant, const rk::KernelTable& refe
 void compareMatrixAndCurve(const rk::KernelTable& variant, const rk::KernelTable& reference) {
   std::vector<U16> table(65536);
   for (U16& e : table) e = static_cast<U16>(randomInt(0, 65535));
+  std::vector<U16> table8(65536);
+  for (U16& e : table8) e = static_cast<U16>(randomInt(0, 255));
   for (const std::int32_t width : widths(1))
     for (const GuardAt guard : {GuardAt::End, GuardAt::Start}) {
       const std::uint32_t white = randomWhite();
@@ -165,6 +167,21 @@ void compareMatrixAndCurve(const rk::KernelTable& variant, const rk::KernelTable
         std::memcpy(actualCurve.at(k), in(g), 2 * static_cast<std::size_t>(width));
       }
       ASSERT_TRUE(same(actualCurve, expectedCurve));
+      // The curve fused into the interleaved 8-bit stores, on a table of
+      // bytes.
+      for (int f = 0; f < rk::kCurvePelsFormats; ++f) {
+        const std::int32_t size = f < 2 ? 3 : 4;
+        const std::int32_t rowBytes = size * width;
+        CanaryImage expectedPels(1, rowBytes, rowBytes, 0xA5, kMargin, kMargin),
+            actualPels(1, rowBytes, rowBytes, 0x5A, kMargin, kMargin);
+        reference.curvePels8[f](in(r), in(g), in(b), expectedPels.as<std::uint8_t>(), width,
+                                table8.data());
+        variant.curvePels8[f](in(r), in(g), in(b), actualPels.as<std::uint8_t>(), width,
+                              table8.data());
+        ASSERT_TRUE(expectedPels.untouchedOutside()) << "format " << f;
+        ASSERT_TRUE(actualPels.untouchedOutside()) << "format " << f;
+        ASSERT_TRUE(actualPels.rowBytes(0) == expectedPels.rowBytes(0)) << "format " << f;
+      }
     }
 }
 

@@ -108,6 +108,17 @@ using MatrixRow = void (*)(const std::uint16_t* red, const std::uint16_t* green,
 using CurveRow = void (*)(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,
                           const std::uint16_t* table);
 
+// The curve fused into the 8-bit interleaved stores: the bytes of pel i
+// are table[r[i]], table[g[i]], table[b[i]] in the format's order (R, G, B;
+// B, G, R; with alpha 255 after them for the 4-byte formats), every entry
+// the rows read at most 255 (the driver's 8-bit tables are limited).
+// One per format, index format - PXLRAW_FORMAT_RGB24 (RGB24, BGR24,
+// RGBA32, BGRA32).
+using CurvePels8 = void (*)(const std::uint16_t* r, const std::uint16_t* g,
+                            const std::uint16_t* b, std::uint8_t* out, std::int32_t width,
+                            const std::uint16_t* table);
+inline constexpr int kCurvePelsFormats = 4;
+
 // The scalar references (scalar_colour.cpp); every variant's table may
 // point at them until it has its own.
 void gradientRowScalar(const GradientWindow& window, MosaicRowClass rowClass,
@@ -123,5 +134,15 @@ void matrixRowScalar(const std::uint16_t* red, const std::uint16_t* green,
                      std::uint16_t* outBlue, std::int32_t width, const ColourMatrix& matrix);
 void curveRowScalar(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,
                     const std::uint16_t* table);
+// The table lookups are loads of scattered entries; one scalar loop that
+// stores the bytes as it looks them up is as fast as the vector gathers.
+void curveRGB24Scalar(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b,
+                      std::uint8_t* out, std::int32_t width, const std::uint16_t* table);
+void curveBGR24Scalar(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b,
+                      std::uint8_t* out, std::int32_t width, const std::uint16_t* table);
+void curveRGBA32Scalar(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b,
+                       std::uint8_t* out, std::int32_t width, const std::uint16_t* table);
+void curveBGRA32Scalar(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b,
+                       std::uint8_t* out, std::int32_t width, const std::uint16_t* table);
 
 }  // namespace pxl::raw::kernels
