@@ -1,9 +1,10 @@
 // The SIMD picture-quality rows, written once over an operation set O
 // (frame/simd): the gradient-corrected demosaic row and the colour matrix.
 //
-// Gradient row: 8 * O::kLanes columns per step. Columns 0 and 1 and the
-// columns from the last whole step on (where the 5 x 5 neighbourhood would
-// leave the row) go to the scalar reference, which mirrors them. Two forms
+// Gradient row: 8 * O::kLanes columns per step, the last step overlapping
+// the one before. Columns 0 and 1 and the last two or three (where the
+// 5 x 5 neighbourhood would leave the row) go to the scalar reference,
+// which mirrors them; so do rows too short for one step. Two forms
 // by the white level W, chosen per row (W is the call's):
 //   Narrow, W <= kNarrowWhite (every depth up to 12 bits): unsigned 16-bit
 //   sums. Each estimate floor((s + 8) / 16) of pxl/raw.h is rewritten as
@@ -80,10 +81,27 @@ struct SimdColour {
 
   PXL_ALWAYS_INLINE static V load(const std::uint16_t* p) { return O::load(bytesOf(p), 16); }
 
-  // The narrow form's columns from c on while whole steps fit; returns the
+  // step(c) for the steps from column c while a whole step and the two
+  // columns after it lie in the row, then one more ending two columns
+  // before the row's end (overlapping the last, which it writes again with
+  // the same values; at an even column, so the lanes keep their parity).
+  // Returns the first column left, at most three before the end. The row
+  // has at least kWords + 4 columns.
+  template <typename Step>
+  PXL_ALWAYS_INLINE static std::int32_t steps(std::int32_t width, std::int32_t c, Step step) {
+    for (; c + kWords + 2 <= width; c += kWords) step(c);
+    const std::int32_t last = (width - kWords - 2) & ~1;
+    if (c < width - 3) {
+      step(last);
+      c = last + kWords;
+    }
+    return c;
+  }
+
+  // The narrow form's steps from column `from` on (steps()); returns the
   // first column left.
   static std::int32_t narrowColumns(const GradientWindow& window, MosaicRowClass rowClass,
-                                    std::int32_t width, std::int32_t c, std::uint16_t* green,
+                                    std::int32_t width, std::int32_t from, std::uint16_t* green,
                                     std::uint16_t* rowColour, std::uint16_t* columnColour) {
     const std::uint16_t* const up2 = window.rows[0];
     const std::uint16_t* const up1 = window.rows[1];
@@ -94,7 +112,7 @@ struct SimdColour {
     const V two = O::set16(2), four = O::set16(4);
     const V greenLanes = O::set32(rowClass.greenFirst ? 0x0000FFFF
                                                       : static_cast<std::int32_t>(0xFFFF0000u));
-    for (; c + kWords + 2 <= width; c += kWords) {
+    return steps(width, from, [&](std::int32_t c) {
       const V x = load(row + c);
       const V n1 = O::add16(load(up1 + c), load(down1 + c));
       const V e1 = O::add16(load(row + c - 1), load(row + c + 1));
@@ -123,25 +141,23 @@ struct SimdColour {
       O::store16(bytesOf(columnColour + c), 16,
                  O::selectBytes(greenLanes, O::minU16(byColumnEstimate, white),
                                 O::minU16(otherEstimate, white)));
-    }
-    return c;
+    });
   }
 
   static void gradientRow(const GradientWindow& window, MosaicRowClass rowClass,
                           std::int32_t width, std::uint16_t* red, std::uint16_t* green,
                           std::uint16_t* blue) {
-    std::int32_t c = 2;
-    if (width < kWords + 4) c = 0;
-    gradientColumnsScalar(window, rowClass, width, 0, c, red, green, blue);
-    if (c == 0) {
+    if (width < kWords + 4) {
       gradientColumnsScalar(window, rowClass, width, 0, width, red, green, blue);
       return;
     }
+    gradientColumnsScalar(window, rowClass, width, 0, 2, red, green, blue);
     std::uint16_t* const rowColour = rowClass.redRow ? red : blue;
     std::uint16_t* const columnColour = rowClass.redRow ? blue : red;
     if (window.white <= kNarrowWhite) {
-      c = narrowColumns(window, rowClass, width, c, green, rowColour, columnColour);
-      gradientColumnsScalar(window, rowClass, width, c, width, red, green, blue);
+      const std::int32_t rest = narrowColumns(window, rowClass, width, 2, green, rowColour,
+                                              columnColour);
+      gradientColumnsScalar(window, rowClass, width, rest, width, red, green, blue);
       return;
     }
     const std::uint16_t* const up2 = window.rows[0];
@@ -153,7 +169,7 @@ struct SimdColour {
     // Steps start at even columns, so the lanes keep the columns' parity.
     const V greenLanes = O::set32(rowClass.greenFirst ? 0x0000FFFF
                                                       : static_cast<std::int32_t>(0xFFFF0000u));
-    for (; c + kWords + 2 <= width; c += kWords) {
+    const std::int32_t rest = steps(width, 2, [&](std::int32_t c) {
       const Wide centre = widen(row + c);
       const Wide n1 = add(widen(up1 + c), widen(down1 + c));
       const Wide e1 = add(widen(row + c - 1), widen(row + c + 1));
@@ -178,8 +194,8 @@ struct SimdColour {
       O::store16(bytesOf(green + c), 16, O::selectBytes(greenLanes, sample, g));
       O::store16(bytesOf(rowColour + c), 16, O::selectBytes(greenLanes, byRow, sample));
       O::store16(bytesOf(columnColour + c), 16, O::selectBytes(greenLanes, byColumn, other));
-    }
-    gradientColumnsScalar(window, rowClass, width, c, width, red, green, blue);
+    });
+    gradientColumnsScalar(window, rowClass, width, rest, width, red, green, blue);
   }
 
   // (a, b) as a pair of 16-bit elements in each 32-bit element.
