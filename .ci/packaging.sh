@@ -86,9 +86,9 @@ versions() {  # versions FILE DEFINED|UNDEFINED PATTERN: "name version" lines
 check_versions() {  # check_versions FILE DEFINED|UNDEFINED LIST NODE
   local expected
   expected=$(sed "s/\$/ $4/" "$3" | sort)
-  [[ $(versions "$1" "$2" '^(pxl|rt)_') == "$expected" ]] ||
+  [[ $(versions "$1" "$2" '^(pxl|pxlraw|rt)_') == "$expected" ]] ||
     fail "$(basename "$1"): $2 symbols are not those of $(basename "$3") at $4:
-$(versions "$1" "$2" '^(pxl|rt)_')"
+$(versions "$1" "$2" '^(pxl|pxlraw|rt)_')"
   echo "ok: $(basename "$1"): $2 symbols are those of $(basename "$3"), version $4"
 }
 check_versions "$stage/$libdir/libpxl.so" DEFINED src/pxl.exports PXL_1
