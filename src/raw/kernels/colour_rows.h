@@ -16,6 +16,11 @@ namespace pxl::raw::kernels {
 // 2 (n - 1). The parity of i is kept, so a mirrored sample of a mosaic has
 // the colour of the one it stands for.
 constexpr std::int32_t mirrored(std::int32_t i, std::int32_t n) noexcept {
+  // Within the row, or one reflection away (every index of a 5 x 5
+  // neighbourhood once n >= 3): no division.
+  if (i >= 0 && i < n) return i;
+  if (i < 0 && i > -n) return -i;
+  if (i >= n && i < 2 * n - 1) return 2 * (n - 1) - i;
   const std::int32_t period = 2 * (n - 1);
   i %= period;
   if (i < 0) i += period;
