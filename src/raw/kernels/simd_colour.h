@@ -139,8 +139,7 @@ struct SimdColour {
       O::store16(bytesOf(rowColour + c), 16,
                  O::selectBytes(greenLanes, O::minU16(byRowEstimate, white), x));
       O::store16(bytesOf(columnColour + c), 16,
-                 O::selectBytes(greenLanes, O::minU16(byColumnEstimate, white),
-                                O::minU16(otherEstimate, white)));
+                 O::minU16(O::selectBytes(greenLanes, byColumnEstimate, otherEstimate), white));
     });
   }
 
