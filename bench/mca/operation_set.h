@@ -6,6 +6,7 @@
 #include "frame/compiler.h"
 #if PXL_ARCH_ARM64
 #  include "frame/simd/neon.h"
+#  include "frame/simd/neon2.h"
 #elif defined(__AVX2__)
 #  include "frame/simd/avx2.h"
 #else
@@ -13,7 +14,9 @@
 #endif
 
 namespace pxl::mca {
-#if PXL_ARCH_ARM64
+#if PXL_ARCH_ARM64 && defined(PXL_MCA_NEON2)
+using O = pxl::simd::Neon2;
+#elif PXL_ARCH_ARM64
 using O = pxl::simd::Neon;
 #elif defined(__AVX2__)
 using O = pxl::simd::Avx2;
