@@ -1,6 +1,7 @@
 // The operation set a bench/mca loop file is compiled for (bench/mca/run.sh
-// builds each file three times): Neon on arm64, Avx2 with -mavx2, Sse2
-// otherwise, as pxl::mca::O. Not part of the library or its tests.
+// builds each file four times): Neon on arm64 (Neon2 with PXL_MCA_NEON2),
+// Avx2 with -mavx2, Sse2 otherwise, as pxl::mca::O. Not part of the
+// library or its tests.
 #pragma once
 
 #include "frame/compiler.h"

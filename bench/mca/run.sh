@@ -1,7 +1,8 @@
 #!/bin/sh
 # llvm-mca's estimate of cycles per output pixel of every YUV and RGB24
 # row step, of the white-balance row loop and of the Bayer row steps: the arm64 Advanced SIMD steps (Cortex-A76 and Cortex-A72
-# models) and the x86-64 SSE2 and AVX2 steps (Zen 3 model), each step's
+# models; column neon2: the shared rows over the two-register set Neon2)
+# and the x86-64 SSE2 and AVX2 steps (Zen 3 model), each step's
 # loop of bench/mca/yuv_steps.cpp compiled with clang -O2. Needs clang++-14
 # and llvm-mca-14.
 #

@@ -32,7 +32,7 @@ using Rows = SimdRows<simd::Neon2>;  // the shared rows over two-register vector
 #elif PXL_ARCH_ARM64 && defined(PXL_MCA_SHARED_ROWS)
 using Rows = SimdRows<simd::Neon>;  // the shared rows alone, for comparison
 #elif PXL_ARCH_ARM64
-using Rows = WideStructureRows<simd::Neon>;
+using Rows = WideStructureRows<simd::Neon, simd::Neon2>;
 #elif defined(__AVX2__)
 using Rows = ShuffleRows<simd::Avx2>;
 #else

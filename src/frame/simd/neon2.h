@@ -3,11 +3,13 @@
 // lane one register, with AVX2's lane meanings (avx2.h): every operation
 // acts on each lane on its own, the loads and stores map lanes to memory
 // as Avx2's do, and alignLanes, shiftRowUp and shiftRowDown move bytes
-// between the two. Rows over it take 32 columns a step, which halves the
-// loop turns and lets a pair of registers go to or from memory in one
-// instruction (ld1/st1 of two registers, counted by the Cortex-A76 and
-// -A72 models as cheaper than two). The structure-load members of Neon
-// (kStructureLoads) are not here: rows that want them take Neon.
+// between the two. Rows over it take 32 columns a step, half the loop
+// turns, and move a pair of registers to or from memory in one ld1/st1
+// where the lanes are adjacent. It pays where a turn waits for the
+// pointer a structure load advances (the RGB24 planar row's wide steps);
+// elsewhere the doubled registers gain nothing or spill (docs/kernels.md).
+// The structure-load members of Neon (kStructureLoads) are not here: rows
+// that want them take Neon.
 //
 // Internal linkage; only kernel files of the arm64 sets include this.
 #pragma once
