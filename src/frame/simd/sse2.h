@@ -29,6 +29,8 @@ struct Sse2 {
   static constexpr int kLanes = 1;
   // Whether the set has shuffle8, maddubs16 and blend16 (SSE2 has not).
   static constexpr bool kByteShuffle = false;
+  // Whether maddubs16 is one instruction (rows prefer it where it is).
+  static constexpr bool kByteMultiplyAdd = false;
 
   // ---- Memory ---------------------------------------------------------------
   // Lane k holds the 16 bytes at p + k * laneBytes.
