@@ -29,7 +29,8 @@ struct Sse2 {
   static constexpr int kLanes = 1;
   // Whether the set has shuffle8, maddubs16 and blend16 (SSE2 has not).
   static constexpr bool kByteShuffle = false;
-  // Whether maddubs16 is one instruction (rows prefer it where it is).
+  // Whether a byte multiply-add (AVX2's maddubs16) is one instruction; SSE2 has
+  // none, so rows take their other form.
   static constexpr bool kByteMultiplyAdd = false;
 
   // ---- Memory ---------------------------------------------------------------
