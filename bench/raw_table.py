@@ -40,8 +40,8 @@ for conversion, size in order:
         continue
     floor = median.get((conversion, size, "floor"))
     cv = median.get((conversion, size, "opencv"))
+    ratio = f"{ours / floor:.2f}" if floor else ""
+    faster = f"{cv / ours:.2f}" if cv else ""
     print(f"| {conversion} | {size.replace('x', ' x ')} | {ours:.3f} "
           f"| {cell(median.get((conversion, size, 'portable')))} | {cell(floor)} "
-          f"| {ours / floor:.2f} | {cell(cv)} | {f'{cv / ours:.2f}' if cv else ''} |"
-          if floor else
-          f"| {conversion} | {size} | {ours:.3f} | | | | | |")
+          f"| {ratio} | {cell(cv)} | {faster} |")
