@@ -23,6 +23,8 @@
 // Internal linkage, like the operation sets.
 #pragma once
 
+#include <type_traits>
+
 #include "frame/compiler.h"
 
 namespace pxl::simd {
@@ -69,6 +71,14 @@ PXL_ALWAYS_INLINE Index walkToEndMaking(Index begin, Index end, Make&& make) {
   return end;
 }
 
+// The step of width N of a step callable at every width, inlined into the
+// walk's loop like the step itself.
+template <int N, typename Index, typename Step>
+struct StepOfWidth {
+  Step& step;
+  PXL_ALWAYS_INLINE void operator()(Index i) const { step.template operator()<N>(i); }
+};
+
 // Calls step.template operator()<N>(i) over [begin, end) for the widest N
 // of Widest, Widest / 2, ..., Narrowest that is at most end - begin: at
 // begin, begin + N, ... while a step fits, and at end - N when columns are
@@ -76,7 +86,7 @@ PXL_ALWAYS_INLINE Index walkToEndMaking(Index begin, Index end, Make&& make) {
 template <int Widest, int Narrowest, typename Index, typename Step>
 PXL_ALWAYS_INLINE Index walkToEnd(Index begin, Index end, Step&& step) {
   return walkToEndMaking<Widest, Narrowest>(begin, end, [&step]<int N>() {
-    return [&step](Index i) { step.template operator()<N>(i); };
+    return StepOfWidth<N, Index, std::remove_reference_t<Step>>{step};
   });
 }
 
