@@ -27,6 +27,7 @@ struct SimdKernels : SimdUnpack<O, Tail>, SimdRows<O, Tail>, SimdStores<O, Tail>
   using SimdStores<O, Tail>::storeRGB48;
   using SimdStores<O, Tail>::storePels8;
   using SimdColour<O>::gradientRow;
+  using SimdColour<O>::matrixRow;
 };
 
 template <typename K>
@@ -56,8 +57,8 @@ constexpr KernelTable tableOf() noexcept {
       &K::template storePels8<3, 2>,
       &K::template storePels8<4, 0>,
       &K::template storePels8<4, 2>,
-      // The colour matrix and the curve stay the scalar references.
       &K::gradientRow,
+      &K::matrixRow,
   };
 }
 
