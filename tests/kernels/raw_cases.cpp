@@ -271,6 +271,32 @@ void compareStores(const KernelTable& variant, const KernelTable& reference) {
       }
 }
 
+// The fused interior store of every byte order: six horizontal-pass rows
+// of values up to a random white level (as the ring holds them), each
+// between guard pages.
+void compareInterior(const KernelTable& variant, const KernelTable& reference) {
+  for (const std::int32_t width : widthsIn(1))
+    for (const GuardAt guard : {GuardAt::End, GuardAt::Start}) {
+      const std::uint32_t white = randomWhite();
+      const rk::OutputScale scale = rk::outputScaleFor(white, false);
+      const GuardedRow own(2 * width, guard), ownAbove(2 * width, guard), ownBelow(2 * width, guard),
+          green(2 * width, guard), greenAbove(2 * width, guard), greenBelow(2 * width, guard);
+      for (const GuardedRow* row : {&own, &ownAbove, &ownBelow, &green, &greenAbove, &greenBelow})
+        fillValues(row->words(), width, white);
+      const rk::InteriorRows rows{own.words(),   ownAbove.words(),   ownBelow.words(),
+                                  green.words(), greenAbove.words(), greenBelow.words()};
+      SCOPED_TRACE("width " + std::to_string(width) + ", white " + std::to_string(white));
+      for (int f = 0; f < rk::kInteriorPels8Count; ++f) {
+        SCOPED_TRACE("byte order " + std::to_string(f));
+        const std::int64_t size = f < 2 ? 3 : 4;
+        Destination expected(size * width, 0xA5), actual(size * width, 0x5A);
+        reference.interiorPels8[f](rows, expected.data(), width, scale);
+        variant.interiorPels8[f](rows, actual.data(), width, scale);
+        ASSERT_TRUE(same(actual, expected));
+      }
+    }
+}
+
 // The mapping of the variant's plane store against the reference's for
 // values `values` at white level W: 8-bit, or 16-bit full scale.
 template <bool Full16>
@@ -335,6 +361,10 @@ void compareRaw(const KernelTable& variant, const KernelTable& reference) {
   {
     SCOPED_TRACE("stores");
     compareStores(variant, reference);
+  }
+  {
+    SCOPED_TRACE("fused interior stores");
+    compareInterior(variant, reference);
   }
   {
     SCOPED_TRACE("8-bit mapping");

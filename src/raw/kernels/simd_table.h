@@ -26,6 +26,7 @@ struct SimdKernels : SimdUnpack<O, Tail>, SimdRows<O, Tail>, SimdStores<O, Tail>
   using SimdStores<O, Tail>::storePlane8;
   using SimdStores<O, Tail>::storeRGB48;
   using SimdStores<O, Tail>::storePels8;
+  using SimdStores<O, Tail>::interiorPels8;
   using SimdColour<O>::gradientRow;
 };
 
@@ -56,6 +57,12 @@ constexpr KernelTable tableOf() noexcept {
       &K::template storePels8<3, 2>,
       &K::template storePels8<4, 0>,
       &K::template storePels8<4, 2>,
+      {
+          &K::template interiorPels8<3, 0>,
+          &K::template interiorPels8<3, 2>,
+          &K::template interiorPels8<4, 0>,
+          &K::template interiorPels8<4, 2>,
+      },
       // The colour matrix and the curve stay the scalar references.
       &K::gradientRow,
   };
