@@ -11,7 +11,7 @@
 //     bytes per lane split into their first, second and third bytes
 //     (splitUnits), two samples of each unit formed by interleaving bytes
 //     and one shift;
-//   - group pairs, for CSI-2 RAW10 and PFNC 10 and 14 on sets without byte
+//   - group pairs, for the 10- and 14-bit packings on sets without byte
 //     shuffles: two groups per lane as 64-bit numbers, the samples formed
 //     by 64-bit shifts, masks and a multiply.
 // Where a set has no form for a packing, its table keeps the tail's
@@ -245,6 +245,25 @@ struct Csi2Raw10Pairs {
   }
 };
 
+// CSI-2 RAW14: the high bytes as for RAW10, shifted down by two; the low
+// field F (bytes 4 .. 6, G >> 32) gives sample j its bits F >> 6j, moved
+// to element j by a left shift of 10 j (16 j - 6 j) and masked.
+struct Csi2Raw14Pairs {
+  static constexpr int kGroupBytes = 7;
+  template <typename O>
+  PXL_ALWAYS_INLINE static typename O::V samples(typename O::V g0, typename O::V g1) {
+    using V = typename O::V;
+    const V high = O::template srli16<2>(O::unpackLo8(O::zero(), O::unpackLo32(g0, g1)));
+    const V f = O::template srli64<32>(O::unpackLo64(g0, g1));
+    const V m = O::template srli64<58>(O::set16(-1));  // element 0's six bits
+    const V l0 = O::andBits(f, m);
+    const V l1 = O::andBits(O::template slli64<10>(f), O::template slli64<16>(m));
+    const V l2 = O::andBits(O::template slli64<20>(f), O::template slli64<32>(m));
+    const V l3 = O::andBits(O::template slli64<30>(f), O::template slli64<48>(m));
+    return O::orBits(O::orBits(high, O::orBits(l0, l1)), O::orBits(l2, l3));
+  }
+};
+
 // Whether the set splits units with one structure load (Advanced SIMD).
 template <typename O>
 constexpr bool kSplitLoads = requires { O::kStructureLoads; };
@@ -372,6 +391,7 @@ struct SimdUnpack {
       else if constexpr (U == kUnpackPfnc12) split<U, Pfnc12Split>(src, width, bits, out);
       else if constexpr (U == kUnpackGige12) split<U, Gige12Split>(src, width, bits, out);
       else if constexpr (U == kUnpackCsi2Raw10) pairs<U, 10, Csi2Raw10Pairs>(src, width, bits, out);
+      else if constexpr (U == kUnpackCsi2Raw14) pairs<U, 14, Csi2Raw14Pairs>(src, width, bits, out);
       else if constexpr (U == kUnpackPfnc10) pairs<U, 10, PfncPairs<10>>(src, width, bits, out);
       else if constexpr (U == kUnpackPfnc14) pairs<U, 14, PfncPairs<14>>(src, width, bits, out);
       else Tail::template unpack<U>(src, width, bits, out);

@@ -1,7 +1,7 @@
 // The SSE2 raw kernels: eight 16-bit elements per vector, the scalar
 // reference for the tails. SSE2 has no byte shuffle: the 12-bit packings
-// unpack from split units, CSI-2 RAW10 and PFNC 10 and 14 from group pairs
-// (simd_unpack.h), and CSI-2 RAW14 with the scalar reference.
+// unpack from split units, the 10- and 14-bit ones from group pairs
+// (simd_unpack.h).
 #include "frame/compiler.h"
 
 #if PXL_ARCH_X86_64
