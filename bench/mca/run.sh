@@ -1,6 +1,6 @@
 #!/bin/sh
 # llvm-mca's estimate of cycles per output pixel of every YUV and RGB24
-# row step and of the white-balance row loop: the arm64 Advanced SIMD steps (Cortex-A76 and Cortex-A72
+# row step, of the white-balance row loop and of the Bayer row steps: the arm64 Advanced SIMD steps (Cortex-A76 and Cortex-A72
 # models) and the x86-64 SSE2 and AVX2 steps (Zen 3 model), each step's
 # loop of bench/mca/yuv_steps.cpp compiled with clang -O2. Needs clang++-14
 # and llvm-mca-14.
@@ -14,13 +14,14 @@ out=${TMPDIR:-/tmp}/pxl-mca
 mkdir -p "$out"
 flags="-std=c++20 -O2 -S -DNDEBUG -ffp-contract=off -fno-asynchronous-unwind-tables -Isrc -Iinclude ${PXL_MCA_FLAGS:-}"
 # Each set's file holds the YUV steps, then the white-balance rows
-# (bench/mca/whitebalance_rows.cpp).
-for rows in yuv_steps whitebalance_rows; do
+# (bench/mca/whitebalance_rows.cpp) and the Bayer row steps
+# (bench/mca/bayer_rows.cpp).
+for rows in yuv_steps whitebalance_rows bayer_rows; do
   clang++-14 --target=aarch64-linux-gnu $flags -o "$out/neon-$rows.s" bench/mca/$rows.cpp
   clang++-14 --target=x86_64-linux-gnu $flags -o "$out/sse2-$rows.s" bench/mca/$rows.cpp
   clang++-14 --target=x86_64-linux-gnu -mavx2 $flags -o "$out/avx2-$rows.s" bench/mca/$rows.cpp
 done
 for set in neon sse2 avx2; do
-  cat "$out/$set-yuv_steps.s" "$out/$set-whitebalance_rows.s" > "$out/$set.s"
+  cat "$out/$set-yuv_steps.s" "$out/$set-whitebalance_rows.s" "$out/$set-bayer_rows.s" > "$out/$set.s"
 done
 python3 bench/mca/steps.py "$out"

@@ -13,6 +13,10 @@ ROWS = {  # output bytes per pixel
     "rgb24ToGreyscale": 1, "uyvyToPlanes": 3, "uyyvyyToPlanes": 3,
     "uyvToPlanes": 3, "rgb24ToPlanes": 3,
     "whiteBalancedRow": 4,  # R, G, B and I planes
+    # Bayer, per column of the row: the split writes two rows, the packs
+    # 2 or 4 bytes a pel.
+    "bayerSplit": 2, "bayerBlend": 1, "bayerGrey": 1, "bayerGreyPaired": 1,
+    "bayerRGB16": 2, "bayerRGB32": 4,
 }
 SETS = {"scalar": ("aarch64", ["cortex-a76", "cortex-a72"]),
         "neon": ("aarch64", ["cortex-a76", "cortex-a72"]),
@@ -76,6 +80,9 @@ def main(directory):
         cells = []
         for name, (triple, cpus) in SETS.items():
             lines = open(f"{directory}/{'neon' if name == 'scalar' else name}.s").read().split("\n")
+            if name == "scalar" and not any(l.startswith(f"mca_scalar_{row}:") for l in lines):
+                cells += ["" for c in cpus]  # no scalar loop measured
+                continue
             body = loop_body(lines, f"scalar_{row}" if name == "scalar" else row)
             pixels = sum(stored_bytes(l, triple) for l in body) / per_pixel
             cells += [f"{cycles(body, triple, c) / pixels:.3f}" for c in cpus]

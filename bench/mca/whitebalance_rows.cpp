@@ -5,14 +5,7 @@
 // turn). Not part of the library or its tests.
 #include <cstdint>
 
-#include "frame/compiler.h"
-#if PXL_ARCH_ARM64
-#  include "frame/simd/neon.h"
-#elif defined(__AVX2__)
-#  include "frame/simd/avx2.h"
-#else
-#  include "frame/simd/sse2.h"
-#endif
+#include "operation_set.h"
 #include "whitebalance/kernels/scalar_row.h"
 #include "whitebalance/kernels/vector_row.h"
 
@@ -20,20 +13,17 @@ using namespace pxl::whitebalance;
 using namespace pxl::whitebalance::kernels;
 
 namespace {
-#if PXL_ARCH_ARM64
-using O = pxl::simd::Neon;
-#elif defined(__AVX2__)
-using O = pxl::simd::Avx2;
-#else
-using O = pxl::simd::Sse2;
-#endif
+using pxl::mca::O;
 constexpr IntensityForm kEverydayForm =
     ByteWeights<O>::kUsed ? IntensityForm::Bytes8 : IntensityForm::Narrow16;
 }  // namespace
 
+// The sites' order a runtime argument, as in the library, so that the
+// lane selections stay selections by a mask.
 extern "C" void mca_whiteBalancedRow(const BalanceTables& t, const BalancedRowSource& s,
-                                     std::int32_t width, const BalancedRowPlanes& p) {
-  VectorRowWriter<O, true, false, kEverydayForm>(t, true, s, p).run(width);
+                                     std::int32_t width, const BalancedRowPlanes& p,
+                                     bool ownColourFirst) {
+  VectorRowWriter<O, true, false, kEverydayForm>(t, ownColourFirst, s, p).run(width);
 }
 
 extern "C" void mca_scalar_whiteBalancedRow(const BalanceTables& t, const BalancedRowSource& s,

@@ -29,7 +29,7 @@ namespace {
 #if PXL_ARCH_ARM64 && defined(PXL_MCA_SHARED_ROWS)
 using Rows = SimdRows<simd::Neon>;  // the shared rows alone, for comparison
 #elif PXL_ARCH_ARM64
-using Rows = StructureRows<simd::Neon>;
+using Rows = WideStructureRows<simd::Neon>;
 #elif defined(__AVX2__)
 using Rows = ShuffleRows<simd::Avx2>;
 #else

@@ -48,7 +48,11 @@ PXL_EXTERN_C_BEGIN
  * feature (rt_queryCpuFeatures: SSE2 on x86-64, Advanced SIMD on arm64)
  * for which the library has kernels, and otherwise hands the call to the
  * portable path, which takes every valid input. Greyscale and planar output
- * are the same bytes on both paths; for packed output see below.
+ * are the same bytes on both paths; for packed output see below. On x86-64
+ * the accelerated path writes outputs of 8 MiB and more (all planes or all
+ * pels) largely with streaming stores, which do not keep the output in the
+ * caches; the bytes are the same, and the stores are complete and ordered
+ * before the call returns.
  *
  * Statuses. statusOk, the first failing check, or a negative status of a
  * support-runtime call (scratch creation, copy, pel constructor) returned

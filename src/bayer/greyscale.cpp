@@ -21,6 +21,7 @@
 #include "frame/cleanup.h"
 #include "frame/rows.h"
 #include "frame/runtime.h"
+#include "frame/simd/streaming.h"
 
 namespace pxl::bayer {
 
@@ -68,8 +69,12 @@ Status runGreyscale(frame::CleanupList<N>& list, const kernels::KernelTable& tab
   // (they are still created, so every path makes the same runtime calls).
   if (onePass && table.greyscaleFromMosaic != nullptr &&
       kernels::greyscaleFromMosaicAccepts(width, height)) {
-    table.greyscaleFromMosaic(src, srcStride, width, height, phase.p0, phase.p1, dst, dstStride,
-                              weights.red, weights.green, weights.blue);
+    // Outputs larger than the caches by streaming stores.
+    const bool streaming = std::int64_t{width} * height >= kernels::kStreamingOutputBytes;
+    (streaming ? table.greyscaleFromMosaicStreaming : table.greyscaleFromMosaic)(
+        src, srcStride, width, height, phase.p0, phase.p1, dst, dstStride, weights.red,
+        weights.green, weights.blue);
+    if (streaming) simd::endStreamingStores();
     return statusOk;
   }
   GreyscalePass pass{{table, slots, phase.p0}, dst, dstStride, weights};

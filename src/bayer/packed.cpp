@@ -1,7 +1,8 @@
 // Packed 16-bit and 32-bit pels, both paths: one pass of the row schedule
 // over the packed scratch block.
-//   Accelerated: the pack kernels write whole rows; the vertical means are
-//   rounded, as in the demosaic model.
+//   Accelerated: the pack kernels write whole rows (outputs larger than the
+//   caches by the streaming kernels); the vertical means are rounded, as
+//   in the demosaic model.
 //   Portable: every pel is stored by the support runtime's pel constructor,
 //   with truncated vertical means; a failing constructor ends the
 //   conversion at once and pels already stored stay written. Its rows are
@@ -21,6 +22,7 @@
 #include "frame/cleanup.h"
 #include "frame/rows.h"
 #include "frame/runtime.h"
+#include "frame/simd/streaming.h"
 
 namespace pxl::bayer {
 
@@ -38,13 +40,27 @@ struct PackKernels {
   kernels::PackRows plain, blueAveraged, redAveraged;
 };
 
+// Whether a call's output is large enough for the streaming kernels.
 template <typename Pel>
-PackKernels packKernelsOf(const kernels::KernelTable& k) noexcept {
+bool streamsPels(std::int32_t width, std::int32_t height) noexcept {
+  const std::int64_t bytes = std::int64_t{width} * height * std::int64_t{sizeof(Pel)};
+  return bytes >= kernels::kStreamingOutputBytes;
+}
+
+template <typename Pel>
+PackKernels packKernelsOf(const kernels::KernelTable& k, bool streaming) noexcept {
   static_assert(sizeof(Pel) == 2 || sizeof(Pel) == 4);
-  if constexpr (sizeof(Pel) == 2)
+  if constexpr (sizeof(Pel) == 2) {
+    if (streaming)
+      return {k.packRGB16RowsStreaming, k.packRGB16RowsBlueAveragedStreaming,
+              k.packRGB16RowsRedAveragedStreaming};
     return {k.packRGB16Rows, k.packRGB16RowsBlueAveraged, k.packRGB16RowsRedAveraged};
-  else
+  } else {
+    if (streaming)
+      return {k.packRGB32RowsStreaming, k.packRGB32RowsBlueAveragedStreaming,
+              k.packRGB32RowsRedAveragedStreaming};
     return {k.packRGB32Rows, k.packRGB32RowsBlueAveraged, k.packRGB32RowsRedAveraged};
+  }
 }
 
 template <typename Pel>
@@ -99,8 +115,11 @@ Status packedAccelerated(std::int32_t width, std::int32_t height, const std::uin
     if (const Status s = chooseKernels(list, accepted, k); s != statusOk) return s;
     SlotRows slots;
     if (!createPackedBlock(list, width, &slots)) return list.status();
-    KernelPackPass<Pel> pass{{*k, slots, phase.p0}, packKernelsOf<Pel>(*k), {dst, dstStride}};
+    const bool streaming = streamsPels<Pel>(width, height);
+    KernelPackPass<Pel> pass{
+        {*k, slots, phase.p0}, packKernelsOf<Pel>(*k, streaming), {dst, dstStride}};
     runRowSchedule(height, src, srcStride, phase, pass);
+    if (streaming) simd::endStreamingStores();
     return statusOk;
   });
 }

@@ -1,8 +1,10 @@
 // Planar RGB, both paths: one pass of the row schedule with the planes as
 // the working storage. Every own-colour row goes straight into its plane,
 // the missing-colour rows in between are averaged in place from plane rows
-// two apart, the green blend is written into the green plane, and the rows
-// at the borders are copied with the runtime's copy. The four-row green
+// two apart, the green blend is written into the green plane (the green and
+// averaged rows by the streaming kernels when the planes are larger than
+// the caches: nothing reads them back), and the rows at the borders are
+// copied with the runtime's copy. The four-row green
 // ring is the only scratch. The source and the three planes must not
 // overlap. The portable path runs the scalar reference kernels, which take
 // every width; the accelerated path the table the processor allows.
@@ -17,6 +19,7 @@
 #include "frame/cleanup.h"
 #include "frame/rows.h"
 #include "frame/runtime.h"
+#include "frame/simd/streaming.h"
 
 namespace pxl::bayer {
 
@@ -25,6 +28,10 @@ namespace {
 struct PlanarPass {
   frame::CleanupList<1>& list;
   const kernels::KernelTable& k;
+  // The kernels writing green and missing-colour rows, which nothing reads
+  // back: the streaming forms for planes larger than the caches.
+  kernels::BlendGreenRows blendGreenRows;
+  kernels::AverageRows averageRows;
   GreenRing ring;
   std::int32_t p0;
   std::uint8_t* dstR;
@@ -52,7 +59,7 @@ struct PlanarPass {
     std::uint8_t* green = row(dstG, r.m);
     if (r.green == GreenRule::Blend) {
       const GreenBlendRows b = ring.blendOf(r);
-      k.blendGreenRows(b.outerA, b.middle, b.outerB, green, width);
+      blendGreenRows(b.outerA, b.middle, b.outerB, green, width);
     } else if (!copy(ring(r.k), green)) {
       return false;
     }
@@ -62,7 +69,7 @@ struct PlanarPass {
       case MissingColour::Below:
         return copy(row(plane, r.m + 1), out);
       case MissingColour::Between:
-        k.averageRows(row(plane, r.m + 1), row(plane, r.m - 1), out, width);
+        averageRows(row(plane, r.m + 1), row(plane, r.m - 1), out, width);
         return true;
       case MissingColour::Above:
         return copy(row(plane, r.m - 1), out);
@@ -79,9 +86,20 @@ Status runPlanar(frame::CleanupList<1>& list, const kernels::KernelTable& table,
                  std::uint8_t* dstG, std::uint8_t* dstB, std::int32_t dstStride) {
   GreenRing ring{nullptr, width};
   if (!list.create(4 * std::int64_t{width}, &ring.rows)) return list.status();
-  PlanarPass pass{list, table, ring, phase.p0, dstR, dstG, dstB, dstStride};
-  if (!runRowSchedule(height, src, srcStride, phase, pass)) return list.status();
-  return statusOk;
+  const bool streaming = 3 * std::int64_t{width} * height >= kernels::kStreamingOutputBytes;
+  PlanarPass pass{list,
+                  table,
+                  streaming ? table.blendGreenRowsStreaming : table.blendGreenRows,
+                  streaming ? table.averageRowsStreaming : table.averageRows,
+                  ring,
+                  phase.p0,
+                  dstR,
+                  dstG,
+                  dstB,
+                  dstStride};
+  const bool done = runRowSchedule(height, src, srcStride, phase, pass);
+  if (streaming) simd::endStreamingStores();
+  return done ? statusOk : list.status();
 }
 
 }  // namespace

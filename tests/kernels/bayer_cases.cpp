@@ -1,7 +1,8 @@
 // The Bayer kernels in the kernel harness.
 //
 // Row kernels (split, green blends, averages, the three greyscale row
-// classes, packed 16- and 32-bit pels): every SIMD variant against the
+// classes, packed 16- and 32-bit pels; the streaming forms with their
+// destinations at a 16-byte boundary and off one): every SIMD variant against the
 // scalar reference on random rows of every accepted width from 16 to 520
 // (multiples of 8) and a few large ones, with random weights of every
 // class. Each source row lies between protected pages, once ending right
@@ -10,7 +11,8 @@
 // sides and starts from a different canary for the variant and the
 // reference, so unwritten and over-written bytes both show.
 //
-// The one-pass greyscale kernel (greyscaleFromMosaic): the scalar reference
+// The one-pass greyscale kernel (greyscaleFromMosaic, and its streaming
+// form greyscaleFromMosaicStreaming): the scalar reference
 // against the plain demosaic model, and every SIMD variant that has one
 // against the scalar reference, on random mosaics of every accepted width
 // from 32 to 520 and a few wide ones, heights across the kernel's row
@@ -86,7 +88,19 @@ struct KernelCase {
   std::function<void(const KernelTable&, const std::vector<Row>&, std::vector<std::uint8_t*>&,
                      std::int32_t, const Weights&)>
       call;
+  // Where the destinations start: this many bytes past a 16-byte boundary
+  // (the streaming kernels stream only from one).
+  std::size_t destinationOffset = 0;
 };
+
+// A one-row destination of `bytes` bytes between canaries, starting
+// `offset` bytes past a 16-byte boundary.
+CanaryImage destinationRow(std::int64_t bytes, std::uint8_t canary, std::size_t offset) {
+  for (std::size_t lead = kMargin;; ++lead) {
+    CanaryImage image(1, bytes, bytes, canary, kMargin, lead);
+    if (reinterpret_cast<std::uintptr_t>(image.data()) % 16 == offset) return image;
+  }
+}
 
 // Sources: first (a slot pair when firstRows is 2), the three green rows
 // the kernel blends, third.
@@ -102,10 +116,12 @@ KernelCase greyscaleCase(const char* name, int firstRows) {
 // Sources: red (a slot pair when redRows is 2), the three green rows the
 // kernel blends, blue (likewise).
 template <auto Member>
-KernelCase packCase(const char* name, int redRows, int blueRows, int pelBytes) {
+KernelCase packCase(const char* name, int redRows, int blueRows, int pelBytes,
+                    std::size_t destinationOffset = 0) {
   return {name, {redRows, 1, 1, 1, blueRows}, {pelBytes},
           [](const KernelTable& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d,
-             std::int32_t w, const Weights&) { (t.*Member)(s[0], {s[1], s[2], s[3]}, s[4], d[0], w); }};
+             std::int32_t w, const Weights&) { (t.*Member)(s[0], {s[1], s[2], s[3]}, s[4], d[0], w); },
+          destinationOffset};
 }
 
 std::vector<KernelCase> kernelCases() {
@@ -123,6 +139,20 @@ std::vector<KernelCase> kernelCases() {
       {"averageRows", {1, 1}, {1},
        [](const T& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d, std::int32_t w,
           const Weights&) { t.averageRows(s[0], s[1], d[0], w); }},
+      // The streaming forms at a 16-byte boundary (streaming stores) and
+      // off one (ordinary stores).
+      {"blendGreenRowsStreaming", {1, 1, 1}, {1},
+       [](const T& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d, std::int32_t w,
+          const Weights&) { t.blendGreenRowsStreaming(s[0], s[1], s[2], d[0], w); }},
+      {"blendGreenRowsStreaming off a boundary", {1, 1, 1}, {1},
+       [](const T& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d, std::int32_t w,
+          const Weights&) { t.blendGreenRowsStreaming(s[0], s[1], s[2], d[0], w); }, 8},
+      {"averageRowsStreaming", {1, 1}, {1},
+       [](const T& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d, std::int32_t w,
+          const Weights&) { t.averageRowsStreaming(s[0], s[1], d[0], w); }},
+      {"averageRowsStreaming off a boundary", {1, 1}, {1},
+       [](const T& t, const std::vector<Row>& s, std::vector<std::uint8_t*>& d, std::int32_t w,
+          const Weights&) { t.averageRowsStreaming(s[0], s[1], d[0], w); }, 1},
       greyscaleCase<&T::greyscaleFromRows>("greyscaleFromRows", 1),
       greyscaleCase<&T::greyscaleFromRowsBlueAveraged>("greyscaleFromRowsBlueAveraged", 2),
       greyscaleCase<&T::greyscaleFromRowsRedAveraged>("greyscaleFromRowsRedAveraged", 2),
@@ -132,6 +162,26 @@ std::vector<KernelCase> kernelCases() {
       packCase<&T::packRGB32Rows>("packRGB32Rows", 1, 1, 4),
       packCase<&T::packRGB32RowsBlueAveraged>("packRGB32RowsBlueAveraged", 1, 2, 4),
       packCase<&T::packRGB32RowsRedAveraged>("packRGB32RowsRedAveraged", 2, 1, 4),
+      packCase<&T::packRGB16RowsStreaming>("packRGB16RowsStreaming", 1, 1, 2),
+      packCase<&T::packRGB16RowsBlueAveragedStreaming>("packRGB16RowsBlueAveragedStreaming", 1,
+                                                       2, 2),
+      packCase<&T::packRGB16RowsRedAveragedStreaming>("packRGB16RowsRedAveragedStreaming", 2,
+                                                      1, 2),
+      packCase<&T::packRGB16RowsStreaming>("packRGB16RowsStreaming off a boundary", 1, 1, 2, 2),
+      packCase<&T::packRGB16RowsBlueAveragedStreaming>(
+          "packRGB16RowsBlueAveragedStreaming off a boundary", 1, 2, 2, 6),
+      packCase<&T::packRGB16RowsRedAveragedStreaming>(
+          "packRGB16RowsRedAveragedStreaming off a boundary", 2, 1, 2, 14),
+      packCase<&T::packRGB32RowsStreaming>("packRGB32RowsStreaming", 1, 1, 4),
+      packCase<&T::packRGB32RowsBlueAveragedStreaming>("packRGB32RowsBlueAveragedStreaming", 1,
+                                                       2, 4),
+      packCase<&T::packRGB32RowsRedAveragedStreaming>("packRGB32RowsRedAveragedStreaming", 2,
+                                                      1, 4),
+      packCase<&T::packRGB32RowsStreaming>("packRGB32RowsStreaming off a boundary", 1, 1, 4, 4),
+      packCase<&T::packRGB32RowsBlueAveragedStreaming>(
+          "packRGB32RowsBlueAveragedStreaming off a boundary", 1, 2, 4, 8),
+      packCase<&T::packRGB32RowsRedAveragedStreaming>(
+          "packRGB32RowsRedAveragedStreaming off a boundary", 2, 1, 4, 12),
   };
 }
 
@@ -161,7 +211,7 @@ void compareRowKernels(const KernelTable& variant, const KernelTable& reference)
           std::vector<CanaryImage> outputs;
           for (const int bytes : kernel.outputBytesPerPixel) {
             const std::int64_t rowBytes = std::int64_t{bytes} * width;
-            outputs.emplace_back(1, rowBytes, rowBytes, canary, kMargin, kMargin);
+            outputs.push_back(destinationRow(rowBytes, canary, kernel.destinationOffset));
           }
           std::vector<std::uint8_t*> dsts;
           for (CanaryImage& o : outputs) dsts.push_back(o.data());
@@ -208,12 +258,17 @@ struct Mosaic {
   GuardedBuffer buffer;
 };
 
+using MosaicKernel = pxl::bayer::kernels::GreyscaleFromMosaic KernelTable::*;
+
+// The destination rows' stride is odd, so that their starts fall at every
+// offset from a 16-byte boundary (the streaming form streams only there).
 std::vector<std::uint8_t> runMosaicKernel(const KernelTable& t, const Mosaic& m, std::int32_t type,
-                                          const Weights& w, std::uint8_t canary) {
+                                          const Weights& w, std::uint8_t canary,
+                                          MosaicKernel kernel = &KernelTable::greyscaleFromMosaic) {
   const std::int32_t dstStride = m.width + 7;
   CanaryImage out(m.height, dstStride, m.width, canary, kMargin, kMargin);
-  t.greyscaleFromMosaic(m.buffer.data(), m.stride, m.width, m.height, type & 1, type >> 1,
-                        out.data(), dstStride, w[0], w[1], w[2]);
+  (t.*kernel)(m.buffer.data(), m.stride, m.width, m.height, type & 1, type >> 1, out.data(),
+              dstStride, w[0], w[1], w[2]);
   EXPECT_TRUE(out.untouchedOutside());
   return out.writtenBytes();
 }
@@ -248,9 +303,13 @@ std::vector<std::int32_t> mosaicWidths() {
   return widths;
 }
 
-void compareMosaicKernel(const KernelTable& variant, const KernelTable& reference) {
-  // A set without the kernel (its greyscale path runs the row schedule).
-  if (variant.greyscaleFromMosaic == nullptr) return;
+void compareMosaicKernel(const KernelTable& variant, const KernelTable& reference,
+                         MosaicKernel kernel) {
+  // A set without the kernel (its greyscale path runs the row schedule)
+  // has neither form.
+  EXPECT_EQ(variant.greyscaleFromMosaic == nullptr,
+            variant.greyscaleFromMosaicStreaming == nullptr);
+  if (variant.*kernel == nullptr) return;
   std::size_t weightCase = 0;
   // Heights around the row blocks (8 rows): one block, a block and one
   // row, two blocks and a part.
@@ -269,7 +328,7 @@ void compareMosaicKernel(const KernelTable& variant, const KernelTable& referenc
                      std::to_string(w[2]));
         ASSERT_TRUE(pxl::bayer::kernels::greyscaleFromMosaicAccepts(width, height));
         const Mosaic m(width, height, stride, at);
-        ASSERT_EQ(runMosaicKernel(variant, m, type, w, 0x5A),
+        ASSERT_EQ(runMosaicKernel(variant, m, type, w, 0x5A, kernel),
                   runMosaicKernel(reference, m, type, w, 0xA5));
       }
     }
@@ -281,7 +340,7 @@ void compareMosaicKernel(const KernelTable& variant, const KernelTable& referenc
                    std::to_string(w[0]) + "," + std::to_string(w[1]) + "," +
                    std::to_string(w[2]));
       const Mosaic m(104, 11, 104, GuardAt::End);
-      ASSERT_EQ(runMosaicKernel(variant, m, type, w, 0x5A),
+      ASSERT_EQ(runMosaicKernel(variant, m, type, w, 0x5A, kernel),
                 runMosaicKernel(reference, m, type, w, 0xA5));
     }
   }
@@ -289,7 +348,8 @@ void compareMosaicKernel(const KernelTable& variant, const KernelTable& referenc
 
 void compareBayer(const KernelTable& variant, const KernelTable& reference) {
   compareRowKernels(variant, reference);
-  compareMosaicKernel(variant, reference);
+  compareMosaicKernel(variant, reference, &KernelTable::greyscaleFromMosaic);
+  compareMosaicKernel(variant, reference, &KernelTable::greyscaleFromMosaicStreaming);
 }
 
 // The accelerated paths decline when the pick is the scalar reference: so

@@ -31,7 +31,7 @@ struct QualityCase {
 
   std::string describe() const {
     std::string m;
-    for (std::int32_t v : quality.matrix) m += " " + std::to_string(v);
+    for (std::int32_t v : quality.matrix) m.append(1, ' ').append(std::to_string(v));
     return base.describe() + " demosaic " + std::to_string(quality.demosaic) + " matrix" + m +
            " curve " + std::to_string(quality.curve) + " gamma " + std::to_string(quality.gamma);
   }

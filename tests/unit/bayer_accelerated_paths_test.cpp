@@ -202,6 +202,82 @@ TYPED_TEST(BayerAcceleratedPacked, EqualsTheModelWithRoundedVerticalMeans) {
   });
 }
 
+// Outputs of 8 MiB and more take the streaming kernels where the processor
+// has streaming stores; the bytes stay the portable path's and the model's,
+// with rows on 16-byte boundaries (streaming) and off them (ordinary
+// stores).
+TEST(BayerAcceleratedPaths, OutputsOfEightMebibytesAndMoreEqualTheSmallerForms) {
+  const bool accelerates = processorAccelerates();
+  const PhasePair phase = pxl::bayer::phasePairOf(2);
+  {
+    const std::int32_t width = 4096, height = 2048;  // greyscale, 8 MiB
+    static_assert(std::int64_t{width} * height >= pxl::bayer::kernels::kStreamingOutputBytes);
+    const GuardedBuffer mosaic = randomMosaic(width, height);
+    for (const std::int32_t dstStride : {width, width + 3}) {
+      SCOPED_TRACE("greyscale, stride " + std::to_string(dstStride));
+      CanaryImage portable(height, dstStride, width, 0x11);
+      CanaryImage accelerated(height, dstStride, width, 0xEE);
+      ASSERT_EQ(pxl::bayer::bayerToGreyscalePortable(width, height, mosaic.data(),
+                                                     mosaic.stride(), &phase, 0.299, 0.587,
+                                                     0.114, portable.data(), dstStride),
+                statusOk);
+      const Status s = pxl::bayer::bayerToGreyscaleAccelerated(
+          width, height, mosaic.data(), mosaic.stride(), &phase, 0.299, 0.587, 0.114,
+          accelerated.data(), dstStride);
+      if (!convertedAsExpected(s, accelerates, {&accelerated})) return;
+      for (std::int32_t r = 0; r < height; ++r)
+        ASSERT_EQ(accelerated.rowBytes(r), portable.rowBytes(r)) << "row " << r;
+    }
+  }
+  {
+    const std::int32_t width = 2048, height = 1366;  // three planes of 8.4 MB
+    static_assert(3 * std::int64_t{width} * height >= pxl::bayer::kernels::kStreamingOutputBytes);
+    const GuardedBuffer mosaic = randomMosaic(width, height);
+    for (const std::int32_t dstStride : {width, width + 8}) {
+      SCOPED_TRACE("planes, stride " + std::to_string(dstStride));
+      Planes portable(width, height, dstStride, 0x21);
+      Planes accelerated(width, height, dstStride, 0xD1);
+      ASSERT_EQ(pxl::bayer::bayerToRGBPortable(width, height, mosaic.data(), mosaic.stride(),
+                                               &phase, portable.red.data(),
+                                               portable.green.data(), portable.blue.data(),
+                                               dstStride),
+                statusOk);
+      const Status s = pxl::bayer::bayerToRGBAccelerated(
+          width, height, mosaic.data(), mosaic.stride(), &phase, accelerated.red.data(),
+          accelerated.green.data(), accelerated.blue.data(), dstStride);
+      if (!convertedAsExpected(s, accelerates, accelerated.all())) return;
+      for (std::int32_t r = 0; r < height; ++r) {
+        ASSERT_EQ(accelerated.red.rowBytes(r), portable.red.rowBytes(r)) << "red row " << r;
+        ASSERT_EQ(accelerated.green.rowBytes(r), portable.green.rowBytes(r)) << "green row " << r;
+        ASSERT_EQ(accelerated.blue.rowBytes(r), portable.blue.rowBytes(r)) << "blue row " << r;
+      }
+    }
+  }
+  // Pels of 8 MiB: 16-bit at 2048 x 2048, 32-bit at 2048 x 1024.
+  const auto packed = [&]<typename Pel>(std::int32_t width, std::int32_t height) {
+    ASSERT_GE(std::int64_t{width} * height * std::int64_t{sizeof(Pel)},
+              pxl::bayer::kernels::kStreamingOutputBytes);
+    const GuardedBuffer mosaic = randomMosaic(width, height);
+    const auto model = pxltest::bayerPelsModel<Pel>(
+        pxltest::modelOf(mosaic, 2, pxltest::VerticalMean::Rounded));
+    for (const std::int32_t dstStride : {width, width + 1}) {  // pels
+      SCOPED_TRACE(std::to_string(8 * sizeof(Pel)) + "-bit pels, stride " +
+                   std::to_string(dstStride));
+      const std::int64_t pel = sizeof(Pel);
+      CanaryImage dst(height, dstStride * pel, width * pel, 0x3C);
+      const Status s = packedAccelerated<Pel>(mosaic, phase, dst.as<Pel>(), dstStride);
+      if (!convertedAsExpected(s, accelerates, {&dst})) return;
+      std::vector<Pel> pels(std::size_t(width) * std::size_t(height));
+      for (std::int32_t r = 0; r < height; ++r)
+        std::memcpy(pels.data() + std::size_t(r) * std::size_t(width), dst.row(r),
+                    std::size_t(width) * sizeof(Pel));
+      ASSERT_TRUE(pxltest::sameImage(pels, model, width));
+    }
+  };
+  packed.template operator()<std::uint16_t>(2048, 2048);
+  packed.template operator()<std::uint32_t>(2048, 1024);
+}
+
 // ---- The rounding of the vertical mean in packed pels ----------------------
 
 // Pattern type 1 (R G / G B), 16 x 4: red samples `above` and `below` at

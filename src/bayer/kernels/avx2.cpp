@@ -19,7 +19,8 @@ namespace pxl::bayer::kernels {
 
 extern const KernelTable avx2Kernels;
 const KernelTable avx2Kernels = withGreyscaleFromMosaic(
-    tableOf<SimdRows<simd::Avx2, simd::Sse2>>(), MosaicRows<simd::Avx2>::greyscaleFromMosaic);
+    tableOf<SimdRows<simd::Avx2, simd::Sse2>>(), MosaicRows<simd::Avx2>::greyscaleFromMosaic,
+    MosaicRows<simd::Avx2>::greyscaleFromMosaicStreaming);
 
 }  // namespace pxl::bayer::kernels
 

@@ -112,11 +112,38 @@ struct KernelTable {
   PackRows packRGB32RowsBlueAveraged;
   PackRows packRGB32RowsRedAveraged;
   GreyscaleFromMosaic greyscaleFromMosaic;
+  // blendGreenRows, averageRows and packRGB*Rows* for outputs larger than
+  // the caches: the same bytes, written, where the set has them (x86-64)
+  // and `out` is 16-byte aligned, by streaming stores, which send whole
+  // cache lines to memory without reading them first or keeping them
+  // cached. A call that ran any orders their stores before it returns
+  // with simd::endStreamingStores() (frame/simd/streaming.h). Elsewhere
+  // the kernels themselves.
+  BlendGreenRows blendGreenRowsStreaming;
+  AverageRows averageRowsStreaming;
+  PackRows packRGB16RowsStreaming;
+  PackRows packRGB16RowsBlueAveragedStreaming;
+  PackRows packRGB16RowsRedAveragedStreaming;
+  PackRows packRGB32RowsStreaming;
+  PackRows packRGB32RowsBlueAveragedStreaming;
+  PackRows packRGB32RowsRedAveragedStreaming;
+  // greyscaleFromMosaic likewise: its rows by streaming stores where the
+  // set has them (each 16 bytes of output at a 16-byte boundary, for the
+  // usual luma weights' route); null where greyscaleFromMosaic is.
+  GreyscaleFromMosaic greyscaleFromMosaicStreaming;
 };
 
-// `table` with its greyscaleFromMosaic set to `f`.
-constexpr KernelTable withGreyscaleFromMosaic(KernelTable table, GreyscaleFromMosaic f) noexcept {
+// Outputs (all rows) of at least this many bytes take the streaming
+// kernels: larger than most processors' last-level caches, so that the
+// frame is written to memory either way.
+constexpr std::int64_t kStreamingOutputBytes = std::int64_t{8} << 20;
+
+// `table` with its greyscaleFromMosaic set to `f` and its
+// greyscaleFromMosaicStreaming to `streaming` (f itself by default).
+constexpr KernelTable withGreyscaleFromMosaic(KernelTable table, GreyscaleFromMosaic f,
+                                              GreyscaleFromMosaic streaming = nullptr) noexcept {
   table.greyscaleFromMosaic = f;
+  table.greyscaleFromMosaicStreaming = streaming != nullptr ? streaming : f;
   return table;
 }
 

@@ -136,7 +136,21 @@ struct MosaicRows {
   // own colour sits at the columns where row m's own colour is a gap
   // (`gaps`), so the vertical means can be taken before sorting by colour:
   // the byte-wise mean commutes with picking lanes.
-  template <Route R, int P0>
+  // Sixteen * kLanes grey bytes to out: by streaming stores when St and out
+  // is at a 16-byte boundary (a strip overlapping the one before may not
+  // be; the bytes it writes twice are the same either way).
+  template <bool St>
+  PXL_ALWAYS_INLINE static void storeGrey(std::uint8_t* out, V v) {
+    if constexpr (St) {
+      if ((reinterpret_cast<std::uintptr_t>(out) & 15) == 0) {
+        O::stream16(out, 16, v);
+        return;
+      }
+    }
+    O::store16(out, 16, v);
+  }
+
+  template <Route R, int P0, bool St>
   PXL_ALWAYS_INLINE static void greyRow(const Horizontal& up, const Horizontal& mid,
                                         const Horizontal& down, bool red, bool blendGreen,
                                         const Call& c, std::uint8_t* out) {
@@ -170,7 +184,7 @@ struct MosaicRows {
       const V oddLanes = O::set16(0xFF00);
       const V correction = O::selectBytes(oddLanes, oddSum, O::template srli16<8>(evenSum));
       const V g = O::selectBytes(gaps, gGap, gSample);
-      O::store16(out, 16, O::add8(g, correction));
+      storeGrey<St>(out, O::add8(g, correction));
     } else {
       const V ownColour = O::selectBytes(gaps, mid.between, mid.sample);
       const V ownGreen = O::selectBytes(gaps, mid.sample, mid.between);
@@ -184,16 +198,16 @@ struct MosaicRows {
         const V gLo = O::unpackLo8(g, zero), gHi = O::unpackHi8(g, zero);
         const V lo = S::greyLanesPaired(O::unpackLo8(r, b), gLo, c.redBlueWeights, c.greenWeight);
         const V hi = S::greyLanesPaired(O::unpackHi8(r, b), gHi, c.redBlueWeights, c.greenWeight);
-        O::store16(out, 16, O::packus16(lo, hi));
+        storeGrey<St>(out, O::packus16(lo, hi));
       } else {
-        O::store16(out, 16, S::greyProducts(b, g, r, c.w));
+        storeGrey<St>(out, S::greyProducts(b, g, r, c.w));
       }
     }
   }
 
   // Rows mBegin .. mEnd - 1 one at a time, any of them the first or the
   // last row.
-  template <Route R, int P0>
+  template <Route R, int P0, bool St>
   static void singleRows(Row src, std::int32_t srcStride, std::int32_t width,
                          std::int32_t mBegin, std::int32_t mEnd, std::uint8_t* dst,
                          std::int32_t dstStride, const Call& c) {
@@ -203,7 +217,7 @@ struct MosaicRows {
       Horizontal mid = horizontalOf<E>(row(mBegin), i);
       for (std::int32_t m = mBegin; m < mEnd; ++m) {
         const Horizontal down = m + 1 < c.height ? horizontalOf<E>(row(m + 1), i) : up;
-        greyRow<R, P0>(up, mid, down, isRedRow(m + c.p1), m != 0 && m != c.height - 1, c,
+        greyRow<R, P0, St>(up, mid, down, isRedRow(m + c.p1), m != 0 && m != c.height - 1, c,
                        frame::rowAt(dst, m, dstStride) + i);
         up = mid;
         mid = down;
@@ -213,7 +227,7 @@ struct MosaicRows {
 
   // A block of `Rows` rows m0 .. m0 + Rows - 1 (an even count), all between
   // the first and the last; `FirstRed` tells whether row m0 is a red row.
-  template <Route R, int P0, int Rows, bool FirstRed>
+  template <Route R, int P0, bool St, int Rows, bool FirstRed>
   static void block(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t m0,
                     std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
     const Row top = frame::rowAt(src, m0 - 1, srcStride);
@@ -225,7 +239,7 @@ struct MosaicRows {
       for (std::int32_t j = 0; j < Rows; ++j) {
         const Horizontal down =
             horizontalOf<E>(top + static_cast<std::ptrdiff_t>(j + 2) * srcStride, i);
-        greyRow<R, P0>(up, mid, down, FirstRed == ((j & 1) == 0), true, c,
+        greyRow<R, P0, St>(up, mid, down, FirstRed == ((j & 1) == 0), true, c,
                        first + static_cast<std::ptrdiff_t>(j) * dstStride + i);
         up = mid;
         mid = down;
@@ -233,36 +247,36 @@ struct MosaicRows {
     });
   }
 
-  template <Route R, int P0, int Rows>
+  template <Route R, int P0, bool St, int Rows>
   static void rowsOf(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
                      std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
     // Row 0, then blocks from row 1 while they end before the last row.
-    singleRows<R, P0>(src, srcStride, width, 0, 1, dst, dstStride, c);
+    singleRows<R, P0, St>(src, srcStride, width, 0, 1, dst, dstStride, c);
     std::int32_t m = 1;
     const bool firstRed = isRedRow(1 + c.p1);
     for (; height - 1 - m >= Rows; m += Rows) {
-      if (firstRed) block<R, P0, Rows, true>(src, srcStride, width, m, dst, dstStride, c);
-      else block<R, P0, Rows, false>(src, srcStride, width, m, dst, dstStride, c);
+      if (firstRed) block<R, P0, St, Rows, true>(src, srcStride, width, m, dst, dstStride, c);
+      else block<R, P0, St, Rows, false>(src, srcStride, width, m, dst, dstStride, c);
     }
-    singleRows<R, P0>(src, srcStride, width, m, height, dst, dstStride, c);
+    singleRows<R, P0, St>(src, srcStride, width, m, height, dst, dstStride, c);
   }
 
   // The column phase as a constant, so that every lane choice is one;
   // blocks of eight rows, or of two where eight would crowd the cache.
-  template <Route R, int P0>
+  template <Route R, int P0, bool St>
   static void rowsIn(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
                      std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
     if (crowdsCacheSets(srcStride, 10, 4) || crowdsCacheSets(dstStride, 8, 4))
-      rowsOf<R, P0, 2>(src, srcStride, width, height, dst, dstStride, c);
+      rowsOf<R, P0, St, 2>(src, srcStride, width, height, dst, dstStride, c);
     else
-      rowsOf<R, P0, 8>(src, srcStride, width, height, dst, dstStride, c);
+      rowsOf<R, P0, St, 8>(src, srcStride, width, height, dst, dstStride, c);
   }
 
-  template <Route R>
+  template <Route R, bool St>
   static void greyscale(Row src, std::int32_t srcStride, std::int32_t width, std::int32_t height,
                         std::uint8_t* dst, std::int32_t dstStride, const Call& c) {
-    if (c.p0 == 1) rowsIn<R, 1>(src, srcStride, width, height, dst, dstStride, c);
-    else rowsIn<R, 0>(src, srcStride, width, height, dst, dstStride, c);
+    if (c.p0 == 1) rowsIn<R, 1, St>(src, srcStride, width, height, dst, dstStride, c);
+    else rowsIn<R, 0, St>(src, srcStride, width, height, dst, dstStride, c);
   }
 
   // Weight w on the bytes of one column parity (0 even, 1 odd), as the
@@ -273,10 +287,15 @@ struct MosaicRows {
     return O::set16(parity == 0 ? byte : byte << 8);
   }
 
-  static void greyscaleFromMosaic(Row src, std::int32_t srcStride, std::int32_t width,
-                                  std::int32_t height, std::int32_t p0, std::int32_t p1,
-                                  std::uint8_t* dst, std::int32_t dstStride, std::uint32_t wr,
-                                  std::uint32_t wg, std::uint32_t wb) {
+  // The kernel, with ordinary stores or (St, where the set has them) with
+  // streaming stores. Only the difference route, the one of the usual
+  // luma weights, streams: the other routes keep ordinary stores, so that
+  // the library holds one copy of their rows.
+  template <bool St>
+  static void greyscaleFromMosaicOf(Row src, std::int32_t srcStride, std::int32_t width,
+                                    std::int32_t height, std::int32_t p0, std::int32_t p1,
+                                    std::uint8_t* dst, std::int32_t dstStride, std::uint32_t wr,
+                                    std::uint32_t wg, std::uint32_t wb) {
     const Weights w{wr, wg, wb};
     const V oddLanes = O::set16(0xFF00);
     const V evenLanes = O::set16(0x00FF);
@@ -299,16 +318,19 @@ struct MosaicRows {
                  height};
     if constexpr (kByteMultiplyAdds<O>) {
       if (differenceFits(w)) {
-        greyscale<Route::Difference>(src, srcStride, width, height, dst, dstStride, c);
+        greyscale<Route::Difference, St>(src, srcStride, width, height, dst, dstStride, c);
         return;
       }
       if (S::redBluePairFits(w)) {
-        greyscale<Route::Paired>(src, srcStride, width, height, dst, dstStride, c);
+        greyscale<Route::Paired, false>(src, srcStride, width, height, dst, dstStride, c);
         return;
       }
     }
-    greyscale<Route::General>(src, srcStride, width, height, dst, dstStride, c);
+    greyscale<Route::General, false>(src, srcStride, width, height, dst, dstStride, c);
   }
+  static constexpr GreyscaleFromMosaic greyscaleFromMosaic = greyscaleFromMosaicOf<false>;
+  static constexpr GreyscaleFromMosaic greyscaleFromMosaicStreaming =
+      greyscaleFromMosaicOf<O::kStreamingStores>;
 };
 
 }  // namespace

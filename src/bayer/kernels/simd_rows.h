@@ -46,6 +46,17 @@ struct Columns {
     if constexpr (kHalf) O::store8(p, 8, v);
     else O::store16(p, 16, v);
   }
+  // store() by streaming stores, p 16-byte aligned; 8 columns (no whole
+  // 16 bytes) by an ordinary store.
+  PXL_ALWAYS_INLINE static void stream(std::uint8_t* p, V v) {
+    if constexpr (kHalf) O::store8(p, 8, v);
+    else O::stream16(p, 16, v);
+  }
+  template <bool Streaming>
+  PXL_ALWAYS_INLINE static void storeOrStream(std::uint8_t* p, V v) {
+    if constexpr (Streaming) stream(p, v);
+    else store(p, v);
+  }
   // Byte j of a and b to p[2j], p[2j + 1].
   PXL_ALWAYS_INLINE static void storeInterleaved2(std::uint8_t* p, V a, V b) {
     if constexpr (kHalf) O::store16(p, 16, O::unpackLo8(a, b));
@@ -59,6 +70,27 @@ struct Columns {
       O::store16(p + 16, 16, O::unpackHi16(ab, cd));
     } else {
       O::storeInterleaved4(p, a, b, c, d);
+    }
+  }
+  // storeInterleaved2 and storeInterleaved4 by streaming stores
+  // (O::stream16), p 16-byte aligned: lane k's 16 pairs go to p + 32k ..
+  // p + 32k + 31, its 16 quads to p + 64k .. p + 64k + 63.
+  PXL_ALWAYS_INLINE static void streamInterleaved2(std::uint8_t* p, V a, V b) {
+    if constexpr (kHalf) {
+      O::stream16(p, 16, O::unpackLo8(a, b));
+    } else {
+      O::stream16(p, 32, O::unpackLo8(a, b));
+      O::stream16(p + 16, 32, O::unpackHi8(a, b));
+    }
+  }
+  PXL_ALWAYS_INLINE static void streamInterleaved4(std::uint8_t* p, V a, V b, V c, V d) {
+    const V abLo = O::unpackLo8(a, b), cdLo = O::unpackLo8(c, d);
+    O::stream16(p, 64, O::unpackLo16(abLo, cdLo));
+    O::stream16(p + 16, 64, O::unpackHi16(abLo, cdLo));
+    if constexpr (!kHalf) {
+      const V abHi = O::unpackHi8(a, b), cdHi = O::unpackHi8(c, d);
+      O::stream16(p + 32, 64, O::unpackLo16(abHi, cdHi));
+      O::stream16(p + 48, 64, O::unpackHi16(abHi, cdHi));
     }
   }
 };
@@ -103,14 +135,17 @@ struct Steps {
   }
 
   // ---- blends and averages ---------------------------------------------------
+  // By streaming stores when Streaming (dst or out 16-byte aligned).
+  template <bool Streaming = false>
   PXL_ALWAYS_INLINE static void blend(Row outerA, Row outerB, Row middle, std::uint8_t* dst,
                                       std::int32_t i) {
     const V outer = O::avgU8(C::load(outerA + i), C::load(outerB + i));
-    C::store(dst + i, O::avgU8(C::load(middle + i), outer));
+    C::template storeOrStream<Streaming>(dst + i, O::avgU8(C::load(middle + i), outer));
   }
 
+  template <bool Streaming = false>
   PXL_ALWAYS_INLINE static void average(Row a, Row b, std::uint8_t* out, std::int32_t i) {
-    C::store(out + i, O::avgU8(C::load(a + i), C::load(b + i)));
+    C::template storeOrStream<Streaming>(out + i, O::avgU8(C::load(a + i), C::load(b + i)));
   }
 
   // ---- greyscale -----------------------------------------------------------
@@ -189,7 +224,8 @@ struct Steps {
   // Pels i .. i + N - 1 as little-endian 5-6-5 words: the low byte is blue's
   // top five bits below green's bits 2 .. 4, the high byte red's top five
   // bits above green's top three.
-  template <Pair P>
+  // By streaming stores when Streaming (out 16-byte aligned).
+  template <Pair P, bool Streaming = false>
   PXL_ALWAYS_INLINE static void pack16(const PackSources<P>& s, std::uint8_t* out,
                                        std::int32_t i) {
     const V r = colour(s.red, s.width, i, P == Pair::Red);
@@ -197,17 +233,22 @@ struct Steps {
     const V b = colour(s.blue, s.width, i, P == Pair::Blue);
     const V low = O::template insertShiftedRight8<3>(O::template slli8<3>(g), b);
     const V high = O::template insertShiftedRight8<5>(r, g);
-    C::storeInterleaved2(out + 2 * static_cast<std::ptrdiff_t>(i), low, high);  // 64-bit
+    std::uint8_t* const pels = out + 2 * static_cast<std::ptrdiff_t>(i);  // 64-bit
+    if constexpr (Streaming) C::streamInterleaved2(pels, low, high);
+    else C::storeInterleaved2(pels, low, high);
   }
 
-  // Pels i .. i + N - 1 as the bytes B, G, R, 0.
-  template <Pair P>
+  // Pels i .. i + N - 1 as the bytes B, G, R, 0; by streaming stores when
+  // Streaming (out 16-byte aligned).
+  template <Pair P, bool Streaming = false>
   PXL_ALWAYS_INLINE static void pack32(const PackSources<P>& s, std::uint8_t* out,
                                        std::int32_t i) {
     const V r = colour(s.red, s.width, i, P == Pair::Red);
     const V g = green(s.green, i);
     const V b = colour(s.blue, s.width, i, P == Pair::Blue);
-    C::storeInterleaved4(out + 4 * static_cast<std::ptrdiff_t>(i), b, g, r, O::zero());  // 64-bit
+    std::uint8_t* const pels = out + 4 * static_cast<std::ptrdiff_t>(i);  // 64-bit
+    if constexpr (Streaming) C::streamInterleaved4(pels, b, g, r, O::zero());
+    else C::storeInterleaved4(pels, b, g, r, O::zero());
   }
 };
 
@@ -265,8 +306,9 @@ struct SimdRows {
 
   static void blendGreenRowsToScratch(Row outerA, Row outerB, Row middle, std::uint8_t* dst,
                                       std::int32_t width) {
-    walk(0, width,
-         [&]<int N>(std::int32_t i) { StepsOf<N>::blend(outerA, outerB, middle, dst, i); });
+    walk(0, width, [&]<int N>(std::int32_t i) {
+      StepsOf<N>::template blend<>(outerA, outerB, middle, dst, i);
+    });
   }
 
   static void blendGreenRows(Row first, Row middle, Row third, std::uint8_t* out,
@@ -275,7 +317,29 @@ struct SimdRows {
   }
 
   static void averageRows(Row a, Row b, std::uint8_t* out, std::int32_t width) {
-    walk(0, width, [&]<int N>(std::int32_t i) { StepsOf<N>::average(a, b, out, i); });
+    walk(0, width, [&]<int N>(std::int32_t i) { StepsOf<N>::template average<>(a, b, out, i); });
+  }
+
+  // Whether a row starting at `out` takes streaming stores: where the set
+  // has them and the row starts at a 16-byte boundary (every step of 16 or
+  // more columns then does too). The caller orders them before its return
+  // (simd::endStreamingStores), once per call rather than once a row.
+  static bool streams(const std::uint8_t* out) {
+    return O::kStreamingStores && (reinterpret_cast<std::uintptr_t>(out) & 15) == 0;
+  }
+
+  static void blendGreenRowsStreaming(Row first, Row middle, Row third, std::uint8_t* out,
+                                      std::int32_t width) {
+    if (!streams(out)) return blendGreenRows(first, middle, third, out, width);
+    walk(0, width, [&]<int N>(std::int32_t i) {
+      StepsOf<N>::template blend<true>(first, third, middle, out, i);
+    });
+  }
+
+  static void averageRowsStreaming(Row a, Row b, std::uint8_t* out, std::int32_t width) {
+    if (!streams(out)) return averageRows(a, b, out, width);
+    walk(0, width,
+         [&]<int N>(std::int32_t i) { StepsOf<N>::template average<true>(a, b, out, i); });
   }
 
   template <Pair P>
@@ -299,6 +363,28 @@ struct SimdRows {
                         std::int32_t width) {
     const PackSources<P> sources{red, green, blue, width};
     walk(0, width, [&]<int N>(std::int32_t i) { StepsOf<N>::template pack32<P>(sources, out, i); });
+  }
+
+  // packRGB16 and packRGB32 by streaming stores where the row streams
+  // (every step's pels then start at a 16-byte boundary), with ordinary
+  // stores otherwise.
+  template <Pair P>
+  static void packRGB16Streaming(Row red, const GreenRows& green, Row blue, std::uint8_t* out,
+                                 std::int32_t width) {
+    if (!streams(out)) return packRGB16<P>(red, green, blue, out, width);
+    const PackSources<P> sources{red, green, blue, width};
+    walk(0, width, [&]<int N>(std::int32_t i) {
+      StepsOf<N>::template pack16<P, true>(sources, out, i);
+    });
+  }
+  template <Pair P>
+  static void packRGB32Streaming(Row red, const GreenRows& green, Row blue, std::uint8_t* out,
+                                 std::int32_t width) {
+    if (!streams(out)) return packRGB32<P>(red, green, blue, out, width);
+    const PackSources<P> sources{red, green, blue, width};
+    walk(0, width, [&]<int N>(std::int32_t i) {
+      StepsOf<N>::template pack32<P, true>(sources, out, i);
+    });
   }
 };
 

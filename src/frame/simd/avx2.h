@@ -96,6 +96,13 @@ struct Avx2 {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p + laneStride), _mm256_extracti128_si256(v, 1));
   }
   // Bytes 0 .. 7 of lane k to p + 8k, bytes 8 .. 15 to p + 16 + 8k.
+  // store16 with streaming stores, 16 bytes each (p and p + laneStride
+  // 16-byte aligned), as in Sse2.
+  static constexpr bool kStreamingStores = true;
+  PXL_ALWAYS_INLINE static void stream16(std::uint8_t* p, std::ptrdiff_t laneStride, V v) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p + laneStride), _mm256_extracti128_si256(v, 1));
+  }
   PXL_ALWAYS_INLINE static void storeHalves(std::uint8_t* p, V v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute4x64_epi64(v, 0xD8));
   }

@@ -38,6 +38,9 @@ struct Neon {
   PXL_ALWAYS_INLINE static void store8(std::uint8_t* p, std::ptrdiff_t, V v) {
     vst1_u8(p, vget_low_u8(v));
   }
+  // No streaming stores here (kStreamingStores false): stream16 is store16.
+  static constexpr bool kStreamingStores = false;
+  PXL_ALWAYS_INLINE static void stream16(std::uint8_t* p, std::ptrdiff_t, V v) { vst1q_u8(p, v); }
   PXL_ALWAYS_INLINE static void storeHalves(std::uint8_t* p, V v) { vst1q_u8(p, v); }
   // One de-interleaving load.
   PXL_ALWAYS_INLINE static void splitUnits(const std::uint8_t* p, std::ptrdiff_t, V& first,
@@ -254,7 +257,11 @@ struct Neon {
   // saturation of packus16 and the unsigned one agree.
   template <int N>
   PXL_ALWAYS_INLINE static V packusShifted16(V a, V b) {
-    if constexpr (N >= 1 && N <= 8) {
+    if constexpr (N == 8) {
+      // The upper bytes themselves: nothing to saturate, and the plain
+      // narrowing shift issues on either vector pipe.
+      return vshrn_high_n_u16(vshrn_n_u16(u16(a), 8), u16(b), 8);
+    } else if constexpr (N >= 1 && N <= 8) {
       return vqshrn_high_n_u16(vqshrn_n_u16(u16(a), N), u16(b), N);
     } else {
       return packus16(srli16<N>(a), srli16<N>(b));
@@ -285,6 +292,23 @@ struct Neon {
     word[0] = u8(units.val[0]);
     word[1] = u8(units.val[1]);
     word[2] = u8(units.val[2]);
+  }
+  // 64 bytes to or from four registers, in order, in one instruction.
+  PXL_ALWAYS_INLINE static void loadFour(const std::uint8_t* p, V (&v)[4]) {
+    const uint8x16x4_t four = vld1q_u8_x4(p);
+    v[0] = four.val[0];
+    v[1] = four.val[1];
+    v[2] = four.val[2];
+    v[3] = four.val[3];
+  }
+  PXL_ALWAYS_INLINE static void storeFour(std::uint8_t* p, const V (&v)[4]) {
+    const uint8x16x4_t four{{v[0], v[1], v[2], v[3]}};
+    vst1q_u8_x4(p, four);
+  }
+  // The upper bytes of the wrapping 16-bit sums lo + k (bytes 0 .. 7) and
+  // hi + k (bytes 8 .. 15): one add-and-narrow each.
+  PXL_ALWAYS_INLINE static V addHighBytes16(V lo, V hi, V k) {
+    return vaddhn_high_u16(vaddhn_u16(u16(lo), u16(k)), u16(hi), u16(k));
   }
   // 16 bytes: the two halves of v interleaved (v0 v8 v1 v9 ...).
   PXL_ALWAYS_INLINE static void storeHalvesPaired(std::uint8_t* p, V v) {

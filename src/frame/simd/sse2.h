@@ -58,6 +58,14 @@ struct Sse2 {
   }
   // Bytes 0 .. 7 of lane k to p + 8k, bytes 8 .. 15 to p + 8 * (kLanes + k):
   // with one lane, the 16 bytes in order.
+  // store16 with a streaming store, which sends the bytes to memory
+  // without reading their cache line first or keeping it cached; p (and
+  // each lane's address) 16-byte aligned. A call that streams ends with
+  // simd::endStreamingStores() (frame/simd/streaming.h).
+  static constexpr bool kStreamingStores = true;
+  PXL_ALWAYS_INLINE static void stream16(std::uint8_t* p, std::ptrdiff_t, V v) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+  }
   PXL_ALWAYS_INLINE static void storeHalves(std::uint8_t* p, V v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
   }
@@ -68,6 +76,7 @@ struct Sse2 {
   PXL_ALWAYS_INLINE static void splitUnits(const std::uint8_t* p, std::ptrdiff_t laneBytes,
                                            V& first, V& second, V& third) {
     V a = load(p, laneBytes), b = load(p + 16, laneBytes), c = load(p + 32, laneBytes);
+    PXL_UNROLL_ALL
     for (int step = 0; step < 4; ++step) {
       // The byte halves (0, 3), (1, 4), (2, 5) of a, b, c interleaved.
       const V na = _mm_unpacklo_epi8(a, _mm_unpackhi_epi64(b, b));

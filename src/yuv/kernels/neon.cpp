@@ -2,7 +2,8 @@
 // finished by the scalar reference rows. The rows are the shared ones with
 // the faster forms of neon_rows.h (StructureRows): structure loads and
 // stores separate and interleave the samples, widening multiplies and
-// narrowings do the arithmetic. RGB24 to planes is the shared row, one
+// narrowings do the arithmetic, and UYVY greyscale runs in steps of 64
+// pixels (WideStructureRows). RGB24 to planes is the shared row, one
 // de-interleaving load and three stores.
 #include "frame/compiler.h"
 
@@ -16,7 +17,7 @@
 namespace pxl::yuv::kernels {
 
 const KernelTable neonKernels =
-    SimdKernels<StructureRows<simd::Neon>, StructureRows<simd::Neon>>::table();
+    SimdKernels<WideStructureRows<simd::Neon>, StructureRows<simd::Neon>>::table();
 
 }  // namespace pxl::yuv::kernels
 

@@ -51,30 +51,58 @@ struct StructureRows : SimdRows<O> {
 
   // ---- Greyscale from YUV ---------------------------------------------------
 
-  static_assert(kLumaMultiplier < 256 && kLumaBlack < 256 && kLumaShift <= 8);
-  // Sixteen luma bytes to sixteen table entries: each product plus the
-  // rounding is at most 239 * 149 + 63, below 2^16.
+  // Sixteen luma bytes to sixteen table entries, with x = max(y, 16) - 16:
+  // (x * 149 + 63) >> 7 is x + ((x * 21 + 63) >> 7), since 128 * x adds
+  // whole multiples of 128, and (x * 21 + 63) >> 7 is (x * 42 + 126) >> 8,
+  // the upper byte of a sum below 2^16 (42 * 239 + 126), which one
+  // add-and-narrow takes from the widened product; the saturating add
+  // limits the entry to 255.
+  static constexpr int kLumaExcess = kLumaMultiplier - (1 << kLumaShift);
+  static_assert(kLumaShift <= 8 && kLumaExcess >= 0 && kLumaBlack < 256);
+  static constexpr int kExcessFactor = kLumaExcess << (8 - kLumaShift);
+  static constexpr int kExcessRounding = kLumaRounding << (8 - kLumaShift);
+  static_assert(kExcessFactor < 256 && kExcessFactor * (255 - kLumaBlack) + kExcessRounding < 65536);
   PXL_ALWAYS_INLINE static V lumaBytes(V y) {
     const V x = O::subsU8(y, O::set8(kLumaBlack));
-    const V multiplier = O::set8(kLumaMultiplier), rounding = O::set16(kLumaRounding);
-    return O::template packusShifted16<kLumaShift>(
-        O::add16(O::mulWidenLoU8(x, multiplier), rounding),
-        O::add16(O::mulWidenHiU8(x, multiplier), rounding));
+    const V factor = O::set8(kExcessFactor), rounding = O::set16(kExcessRounding);
+    return O::addsU8(x, O::addHighBytes16(O::mulWidenLoU8(x, factor),
+                                          O::mulWidenHiU8(x, factor), rounding));
   }
 
-  // UYVY: 16 pixels (32 bytes), indexed by pixel. The lumas are the upper
-  // bytes of the 16-bit words, taken by two plain loads and one narrowing
-  // (a 2-byte structure load would do it too, but plain loads can be
+  // UYVY: 16 * Blocks pixels (32 bytes a block), indexed by pixel. The
+  // lumas are the upper bytes of the 16-bit words, taken by plain loads
+  // (two blocks to one four-register load) and one narrowing a block (a
+  // 2-byte structure load would do it too, but plain loads can be
   // addressed from the step's index, where a structure load in a loop
   // advances its own pointer and waits for it).
-  struct UyvyGrey : LumaStep {
-    static constexpr int kStep = 16;
+  template <int Blocks>
+  struct UyvyGreyBlocks : LumaStep {
+    static_assert(Blocks == 1 || Blocks == 2 || Blocks == 4);
+    static constexpr int kStep = 16 * Blocks;
     PXL_ALWAYS_INLINE void operator()(std::ptrdiff_t at) const {
       const std::uint8_t* p = this->s + 2 * at;
-      const V luma = O::template packusShifted16<8>(O::load(p, 32), O::load(p + 16, 32));
-      O::store16(this->d + at, 16, lumaBytes(luma));
+      V words[(Blocks + 1) / 2][4], luma[4];  // two blocks of words to a row
+      if constexpr (Blocks == 1) {
+        words[0][0] = O::load(p, 32);
+        words[0][1] = O::load(p + 16, 32);
+      } else {
+        PXL_UNROLL_ALL
+        for (int b = 0; b < Blocks / 2; ++b) O::loadFour(p + 64 * b, words[b]);
+      }
+      PXL_UNROLL_ALL
+      for (int b = 0; b < Blocks; ++b) {
+        const V* block = &words[b / 2][2 * (b % 2)];
+        luma[b] = lumaBytes(O::template packusShifted16<8>(block[0], block[1]));
+      }
+      if constexpr (Blocks == 4) {
+        O::storeFour(this->d + at, luma);
+      } else {
+        PXL_UNROLL_ALL
+        for (int b = 0; b < Blocks; ++b) O::store16(this->d + at + 16 * b, 16, luma[b]);
+      }
     }
   };
+  using UyvyGrey = UyvyGreyBlocks<1>;
 
   // UYYVYY: 16 three-byte units (32 pixels), indexed by unit.
   struct UyyvyyGrey : LumaStep {
@@ -247,9 +275,11 @@ struct StructureRows : SimdRows<O> {
       O::loadQuads8(src + 4 * k, own);
       O::loadQuads8(src + 4 * k + 4, next);
       const V nextU = low8x(next[0]), nextV = low8x(next[2]);
+      // The even pixels first: clang then schedules the step in fewer
+      // cycles (llvm-mca).
+      const Channels even = matrix.eight(single, low4x(next[1]), nextU, nextV);
       const Channels odd = matrix.eight(pair, low4x(own[3]), O::add16(low8x(own[0]), nextU),
                                         O::add16(low8x(own[2]), nextV));
-      const Channels even = matrix.eight(single, low4x(next[1]), nextU, nextV);
       const std::ptrdiff_t n = 2 * k + 1;
       O::storeHalvesPaired(rows.red + n, O::packus16(odd.red, even.red));
       O::storeHalvesPaired(rows.green + n, O::packus16(odd.green, even.green));
@@ -321,6 +351,16 @@ struct StructureRows : SimdRows<O> {
     Matrix matrix;
     typename Matrix::Scale single;
   };
+};
+
+// The wide steps of a set with structure loads: StructureRows<O> with the
+// UYVY greyscale row in steps of 64 pixels (and 32, for rows of 32 to 63),
+// whose four-register loads and store carry four blocks in three
+// instructions.
+template <typename O>
+struct WideStructureRows : StructureRows<O> {
+  using UyvyGrey = typename StructureRows<O>::template UyvyGreyBlocks<4>;
+  using UyvyGreyHalf = typename StructureRows<O>::template UyvyGreyBlocks<2>;
 };
 
 }  // namespace

@@ -49,9 +49,16 @@ struct SimdKernels {
 
   static void uyvyToGreyscale(const std::uint8_t* s, std::int32_t width, std::uint8_t* d,
                               const LumaTable& table) {
-    const std::ptrdiff_t k =
-        walk(uyvyPixels(width), [&] { return typename Wide::UyvyGrey{{s, d}}; },
-             [&] { return typename Narrow::UyvyGrey{{s, d}}; });
+    const auto wide = [&] { return typename Wide::UyvyGrey{{s, d}}; };
+    const auto narrow = [&] { return typename Narrow::UyvyGrey{{s, d}}; };
+    std::ptrdiff_t k = 0;
+    // A wide set may step this row at four times the narrow width, with a
+    // step of half its own width between (UyvyGreyHalf).
+    if constexpr (requires { typename Wide::UyvyGreyHalf; })
+      k = walk(uyvyPixels(width), wide, [&] { return typename Wide::UyvyGreyHalf{{s, d}}; },
+               narrow);
+    else
+      k = walk(uyvyPixels(width), wide, narrow);
     uyvyToGreyscaleFrom(k, s, width, d, table);
   }
 
