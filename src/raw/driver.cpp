@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "frame/cleanup.h"
+#include "frame/simd/streaming.h"
 #include "pxl/raw.h"
 #include "raw/colour.h"
 #include "raw/formats.h"
@@ -235,12 +236,21 @@ void gradientRows(const Call& call, const kernels::KernelTable& k, const Demosai
 // with no copy. Interleaved8: 8-bit pels, each interior row stored straight
 // from the ring by the fused kernel. Rows: every row through storeRow.
 // (The colour stage, when it applies, needs the three colours first.)
-enum class BilinearStore { Planes, Interleaved8, Rows };
+// StreamPlanes: the same planes when the rows written take 8 MiB or
+// more, far beyond the caches: each interior row's three plane rows by
+// streaming stores from the ring (the own colour stays in scratch, as the
+// rows next to it read it), the first and last rows through storeRow.
+enum class BilinearStore { Planes, StreamPlanes, Interleaved8, Rows };
 
-BilinearStore bilinearStoreOf(const Call& call) noexcept {
+constexpr std::uint64_t kStreamingBytes = std::uint64_t{8} << 20;
+
+BilinearStore bilinearStoreOf(const Call& call, std::int32_t rowCount) noexcept {
   if (call.quality.matrixApplies || curveApplies(call.quality)) return BilinearStore::Rows;
-  if (call.format == PXLRAW_FORMAT_PLANES16 && call.scale.full16 == 0)
-    return BilinearStore::Planes;
+  if (call.format == PXLRAW_FORMAT_PLANES16 && call.scale.full16 == 0) {
+    const std::uint64_t bytes = std::uint64_t{6} * static_cast<std::uint64_t>(call.width) *
+                                static_cast<std::uint64_t>(rowCount);
+    return bytes >= kStreamingBytes ? BilinearStore::StreamPlanes : BilinearStore::Planes;
+  }
   if (call.format >= PXLRAW_FORMAT_RGB24 && call.format <= PXLRAW_FORMAT_BGRA32)
     return BilinearStore::Interleaved8;
   return BilinearStore::Rows;
@@ -268,7 +278,7 @@ void storePlanesInPlace(const Call& call, const kernels::KernelTable& k, const D
 
 void bilinearRows(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
                   std::int32_t first, std::int32_t end) {
-  const BilinearStore how = bilinearStoreOf(call);
+  const BilinearStore how = bilinearStoreOf(call, end - first);
   const std::int32_t last = call.height - 1;
   const U16* ownOf[3] = {s.own[0], s.own[1], s.own[2]};
   // Source rows first - 1 .. first + 1 that exist, then one more per row.
@@ -283,9 +293,18 @@ void bilinearRows(const Call& call, const kernels::KernelTable& k, const Demosai
       prepareRow(call, k, s, next, own);
       ownOf[next % 3] = own;
     }
+    const bool interior = r > 0 && r < last;
     if (how == BilinearStore::Planes) {
       storePlanesInPlace(call, k, s, ownOf, r);
-    } else if (how == BilinearStore::Interleaved8 && r > 0 && r < last) {
+    } else if (how == BilinearStore::StreamPlanes && interior) {
+      const int above = (r - 1) % 3, below = (r + 1) % 3, slot = r % 3;
+      const kernels::InteriorRows rows{ownOf[slot],     ownOf[above],     ownOf[below],
+                                       s.green[slot], s.green[above], s.green[below]};
+      const bool redRow = isRedRow(call, r);
+      k.streamInteriorPlanes16(rows, planeRow<U16>(call, redRow ? 0 : 2, r),
+                               planeRow<U16>(call, redRow ? 2 : 0, r), planeRow<U16>(call, 1, r),
+                               call.width);
+    } else if (how == BilinearStore::Interleaved8 && interior) {
       const int above = (r - 1) % 3, below = (r + 1) % 3, slot = r % 3;
       const kernels::InteriorRows rows{ownOf[slot],     ownOf[above],     ownOf[below],
                                        s.green[slot], s.green[above], s.green[below]};
@@ -295,6 +314,7 @@ void bilinearRows(const Call& call, const kernels::KernelTable& k, const Demosai
       storeRow(call, k, s, r, coloursOf(call, k, s, ownOf, r));
     }
   }
+  if (how == BilinearStore::StreamPlanes) simd::endStreamingStores();
 }
 
 Status demosaicRows(const Call& call, const kernels::KernelTable& k, std::int32_t first,

@@ -4,6 +4,7 @@
 // row. The variants the processor cannot run are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -200,6 +201,32 @@ TEST_F(RawKernels, FusedInteriorStoreIsMeanBlendThenStore) {
                                << white;
         }
       }
+  });
+}
+
+// The streaming interior planes are the own colour, the vertical mean and
+// the blend of the scalar rows.
+TEST_F(RawKernels, InteriorPlanesAreOwnMeanAndBlend) {
+  forEachVariant([](const KernelTable& k, const std::string& name) {
+    for (std::int32_t width = 1; width <= 300; width += (width < 40 ? 1 : 7)) {
+      const std::vector<U16> own = randomRow(width, 65535), above = randomRow(width, 65535),
+                             below = randomRow(width, 65535), green = randomRow(width, 65535),
+                             greenAbove = randomRow(width, 65535),
+                             greenBelow = randomRow(width, 65535);
+      auto wantMissing = outputRow<U16>(width, kCanary16), wantGreen = wantMissing;
+      scalarKernels.meanRows(above.data(), below.data(), wantMissing.data(), width);
+      scalarKernels.blendRows(greenAbove.data(), greenBelow.data(), green.data(), wantGreen.data(),
+                              width);
+      auto wantOwn = outputRow<U16>(width, kCanary16);
+      std::copy(own.begin(), own.end(), wantOwn.begin());
+      auto gotOwn = outputRow<U16>(width, kCanary16), gotMissing = gotOwn, gotGreen = gotOwn;
+      const InteriorRows rows{own.data(),   above.data(),      below.data(),
+                              green.data(), greenAbove.data(), greenBelow.data()};
+      k.streamInteriorPlanes16(rows, gotOwn.data(), gotMissing.data(), gotGreen.data(), width);
+      ASSERT_EQ(gotOwn, wantOwn) << name << " own, width " << width;
+      ASSERT_EQ(gotMissing, wantMissing) << name << " missing, width " << width;
+      ASSERT_EQ(gotGreen, wantGreen) << name << " green, width " << width;
+    }
   });
 }
 

@@ -169,6 +169,15 @@ using InteriorPels8 = void (*)(const InteriorRows& rows, std::uint8_t* out, std:
                                const OutputScale& scale);
 constexpr int kInteriorPels8Count = 4;
 
+// The native-scale 16-bit planes of an interior row at once: ownOut[i] =
+// own[i], missingOut[i] = m(ownAbove[i], ownBelow[i]), greenOut[i] =
+// m(green[i], m(greenAbove[i], greenBelow[i])), by streaming stores where
+// the variant's set has them (for outputs too large for the caches; the
+// driver orders them before the call returns).
+using InteriorPlanes16 = void (*)(const InteriorRows& rows, std::uint16_t* ownOut,
+                                  std::uint16_t* missingOut, std::uint16_t* greenOut,
+                                  std::int32_t width);
+
 struct KernelTable {
   UnpackRow unpack[kUnpackingCount];
   BalanceRow balance;
@@ -184,6 +193,7 @@ struct KernelTable {
   StorePels8 storeRGBA32;
   StorePels8 storeBGRA32;
   InteriorPels8 interiorPels8[kInteriorPels8Count];
+  InteriorPlanes16 streamInteriorPlanes16;
   // The picture-quality rows (colour_rows.h). A variant's table without
   // its own takes the scalar references.
   GradientRow gradientRow = &gradientRowScalar;

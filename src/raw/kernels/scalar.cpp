@@ -192,6 +192,15 @@ void interiorPels8(const InteriorRows& rows, std::uint8_t* out, std::int32_t wid
   }
 }
 
+void interiorPlanes16(const InteriorRows& rows, U16* ownOut, U16* missingOut, U16* greenOut,
+                      std::int32_t width) {
+  for (std::int32_t i = 0; i < width; ++i) {
+    ownOut[i] = rows.own[i];
+    missingOut[i] = mean(rows.ownAbove[i], rows.ownBelow[i]);
+    greenOut[i] = mean(rows.green[i], mean(rows.greenAbove[i], rows.greenBelow[i]));
+  }
+}
+
 }  // namespace
 
 extern const KernelTable scalarKernels = {
@@ -220,6 +229,7 @@ extern const KernelTable scalarKernels = {
     &storePels8<4, 0>,
     &storePels8<4, 2>,
     {&interiorPels8<3, 0>, &interiorPels8<3, 2>, &interiorPels8<4, 0>, &interiorPels8<4, 2>},
+    &interiorPlanes16,
     &gradientRowScalar,
     &matrixRowScalar,
     &curveRowScalar,

@@ -289,6 +289,44 @@ struct SimdStores {
                                               scale);
   }
 
+  // One output plane of an interior row: value(i) for i < width, the
+  // columns before the first 16-byte boundary of out and after the last
+  // whole vector by plain stores, the rest by streaming stores.
+  template <typename Value, typename VectorValue>
+  PXL_ALWAYS_INLINE static void streamPlane(std::uint16_t* out, std::int32_t width, Value value,
+                                            VectorValue vectorValue) {
+    const auto misaligned = static_cast<std::int32_t>((reinterpret_cast<std::uintptr_t>(out) & 15u) / 2);
+    std::int32_t i = misaligned == 0 ? 0 : 8 - misaligned;
+    if (i > width) i = width;
+    for (std::int32_t c = 0; c < i; ++c) out[c] = value(c);
+    PXL_UNROLL(2)
+    for (; i + kWords <= width; i += kWords) O::stream16(bytesOf(out + i), 16, vectorValue(i));
+    for (; i < width; ++i) out[i] = value(i);
+  }
+  static void streamInteriorPlanes16(const InteriorRows& rows, std::uint16_t* ownOut,
+                                     std::uint16_t* missingOut, std::uint16_t* greenOut,
+                                     std::int32_t width) {
+    const auto mean = [](std::uint32_t a, std::uint32_t b) {
+      return static_cast<std::uint16_t>((a + b + 1) >> 1);
+    };
+    const auto load = [](const std::uint16_t* p) { return O::load(bytesOf(p), 16); };
+    streamPlane(
+        ownOut, width, [&](std::int32_t i) { return rows.own[i]; },
+        [&](std::int32_t i) { return load(rows.own + i); });
+    streamPlane(
+        missingOut, width, [&](std::int32_t i) { return mean(rows.ownAbove[i], rows.ownBelow[i]); },
+        [&](std::int32_t i) { return O::avgU16(load(rows.ownAbove + i), load(rows.ownBelow + i)); });
+    streamPlane(
+        greenOut, width,
+        [&](std::int32_t i) {
+          return mean(rows.green[i], mean(rows.greenAbove[i], rows.greenBelow[i]));
+        },
+        [&](std::int32_t i) {
+          return O::avgU16(load(rows.green + i),
+                           O::avgU16(load(rows.greenAbove + i), load(rows.greenBelow + i)));
+        });
+  }
+
   static void storePlane16(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,
                            const OutputScale& scale) {
     std::int32_t i = 0;

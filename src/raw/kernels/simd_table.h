@@ -27,6 +27,7 @@ struct SimdKernels : SimdUnpack<O, Tail>, SimdRows<O, Tail>, SimdStores<O, Tail>
   using SimdStores<O, Tail>::storeRGB48;
   using SimdStores<O, Tail>::storePels8;
   using SimdStores<O, Tail>::interiorPels8;
+  using SimdStores<O, Tail>::streamInteriorPlanes16;
   using SimdColour<O>::gradientRow;
 };
 
@@ -63,6 +64,7 @@ constexpr KernelTable tableOf() noexcept {
           &K::template interiorPels8<4, 0>,
           &K::template interiorPels8<4, 2>,
       },
+      &K::streamInteriorPlanes16,
       // The colour matrix and the curve stay the scalar references.
       &K::gradientRow,
   };
