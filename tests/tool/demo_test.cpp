@@ -1,6 +1,7 @@
 // --demo: the scene through every export. One demo run serves all tests.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -8,6 +9,7 @@
 
 #include "png_file.h"
 #include "pictures.h"
+#include "raw_scene.h"
 #include "tool_process.h"
 
 namespace tooltest {
@@ -108,6 +110,17 @@ TEST_F(ToolDemo, ColourBarsShowTheScenesColours) {
       const pxlconvert::Rgb colour = pxlconvert::kBarColours[bar];
       std::array<double, 3> expected{double(colour.r), double(colour.g), double(colour.b)};
       if (channels == 1) expected[0] = 0.299 * colour.r + 0.587 * colour.g + 0.114 * colour.b;
+      // The plain raw picture shows what the sensor saw: the black level
+      // and the light's colour in, linear values over 2^12 - 1.
+      if (name == "raw-rggb12-plain.png")
+        for (std::size_t c = 0; c < 3; ++c) {
+          const double e = expected[c] / 255;
+          const double light = e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4);
+          using pxlconvert::RawScene;
+          expected[c] = (RawScene::kBlackLevel +
+                         light * RawScene::kResponse[c] * RawScene::kGreenWhite) *
+                        255 / 4095;
+        }
       std::array<double, 3> sum{};
       int pixels = 0;
       for (std::int32_t y = 1; y < layout.barRows - 2; ++y)
@@ -128,7 +141,8 @@ TEST_F(ToolDemo, ColourBarsShowTheScenesColours) {
   }
   // Every Bayer pattern and every YUV format was among them.
   for (const char* part : {"bayer-grbg-rgb.png", "bayer-rggb-rgb565.png", "bayer-bggr-rgb32.png",
-                           "bayer-gbrg-rgbi.png", "uyvy-rgb.png", "uyyvyy-rgb.png", "uyv-rgb.png"})
+                           "bayer-gbrg-rgbi.png", "uyvy-rgb.png", "uyyvyy-rgb.png", "uyv-rgb.png",
+                           "raw-rggb12-plain.png", "raw-rggb12-developed.png"})
     EXPECT_TRUE(std::filesystem::exists(picturesDir() / part)) << part;
   EXPECT_GT(checked, 40);
 }

@@ -23,10 +23,11 @@ struct Png16Image {
   std::uint32_t height = 0;
   int channels = 0;
   std::vector<std::uint16_t> samples;  // rows without padding
+  std::uint32_t gamma = 0;             // its gAMA chunk's value; 0 without one
 };
 
-// Reads a 16-bit greyscale or RGB file (as written: linear light, no
-// conversion of its values); throws for any other.
+// Reads a 16-bit greyscale or RGB file: its samples as stored, whatever
+// curve its gAMA chunk names; throws for any other.
 Png16Image readPng16(const std::filesystem::path& path);
 
 }  // namespace tooltest

@@ -52,7 +52,20 @@ struct Processing {
   std::array<double, 3> gains{1, 1, 1};
   std::array<double, 3> weights{0.299, 0.587, 0.114};
   std::int32_t scale16 = PXLRAW_SCALE_FULL;  // the tool's default
+  std::int32_t demosaic = PXLRAW_DEMOSAIC_BILINEAR;
+  std::array<std::int32_t, 9> matrix{4096, 0, 0, 0, 4096, 0, 0, 0, 4096};  // Q12
+  std::int32_t curve = PXLRAW_CURVE_LINEAR;
+  double gamma = 2.2;
+  bool greyWorld = false;  // gains: the model's grey-world estimate of the frame
 };
+
+// --develop's defaults.
+Processing developed() {
+  Processing p;
+  p.demosaic = PXLRAW_DEMOSAIC_GRADIENT;
+  p.curve = PXLRAW_CURVE_SRGB;
+  return p;
+}
 
 // Bytes of one pel of a plane of each output format.
 std::int64_t pelBytes(std::int32_t format) {
@@ -67,6 +80,44 @@ std::int64_t pelBytes(std::int32_t format) {
     case PXLRAW_FORMAT_RGB48: return 6;
     default: return 4;
   }
+}
+
+Bytes libraryRaw(const RawSource& s, const RawFrameBytes& f, std::int32_t format,
+                 const Processing& p);
+
+// The grey-world gains, Q12, of a mosaic: the means of each colour's
+// black-subtracted samples (unclamped), gain = 4096 * mean(G) / mean(K)
+// rounded half up in doubles, at most 65536; 65536 for a colour whose
+// samples are all black, 4096 for one absent or when green is all black.
+std::array<std::uint32_t, 3> modelGreyWorldGains(const RawSource& s, const RawFrameBytes& f,
+                                                 const std::array<std::uint32_t, 4>& black) {
+  Processing plain;
+  plain.scale16 = PXLRAW_SCALE_NATIVE;
+  const Bytes bytes = libraryRaw(s, f, PXLRAW_FORMAT_SAMPLES16, plain);
+  // The colours of the first two rows of each pattern type, as names.
+  const char* const layout[4] = {"GRBG", "RGGB", "BGGR", "GBRG"};
+  double sum[3] = {0, 0, 0}, count[3] = {0, 0, 0};
+  for (std::int32_t r = 0; r < f.height; ++r)
+    for (std::int32_t c = 0; c < f.width; ++c) {
+      const std::size_t site = static_cast<std::size_t>(2 * (r % 2) + c % 2);
+      const char colour = layout[s.pattern][site];
+      const int k = colour == 'R' ? 0 : colour == 'G' ? 1 : 2;
+      std::uint16_t v = 0;
+      std::memcpy(&v, bytes.data() + 2 * (static_cast<std::size_t>(r) * static_cast<std::size_t>(f.width) + static_cast<std::size_t>(c)), 2);
+      sum[k] += v > black[site] ? v - black[site] : 0;
+      count[k] += 1;
+    }
+  std::array<std::uint32_t, 3> gains{4096, 4096, 4096};
+  if (count[1] == 0 || sum[1] == 0) return gains;
+  const double green = sum[1] / count[1];
+  for (const int k : {0, 2}) {
+    if (count[k] == 0) continue;
+    const double mean = sum[k] / count[k];
+    const double scaled = 4096.0 * green;
+    const double gain = mean == 0 ? 65536.0 : std::floor(scaled / mean + 0.5);
+    gains[static_cast<std::size_t>(k)] = gain >= 65536.0 ? 65536u : static_cast<std::uint32_t>(gain);
+  }
+  return gains;
 }
 
 // pxlraw_convert's output, planes one after another without padding.
@@ -90,6 +141,14 @@ Bytes libraryRaw(const RawSource& s, const RawFrameBytes& f, std::int32_t format
     options.greyWeights[k] = p.weights[k];
   }
   options.scale16 = p.scale16;
+  if (p.greyWorld) {
+    const std::array<std::uint32_t, 3> gains = modelGreyWorldGains(s, f, p.black);
+    for (std::size_t k = 0; k < 3; ++k) options.gain[k] = gains[k];
+  }
+  options.demosaic = p.demosaic;
+  for (std::size_t k = 0; k < 9; ++k) options.colourMatrix[k] = p.matrix[k];
+  options.curve = p.curve;
+  options.gamma = p.gamma;
   const bool planar = format == PXLRAW_FORMAT_PLANES8 || format == PXLRAW_FORMAT_PLANES16;
   const std::int64_t stride = f.width * pelBytes(format);
   const std::size_t planeBytes = static_cast<std::size_t>(stride * f.height);
@@ -227,6 +286,13 @@ TEST_P(ToolRawOutput, IsTheLibrarysOutput) {
     case OutputCase::png16: {
       const Png16Image png = readPng16(dir / out);
       EXPECT_EQ(png.samples, samples16(expected));
+      // Tagged with the curve the values hold: linear, sRGB, 1 / gamma.
+      const std::uint32_t gamma =
+          c.processing.curve == PXLRAW_CURVE_SRGB    ? 45455u
+          : c.processing.curve == PXLRAW_CURVE_GAMMA ? static_cast<std::uint32_t>(
+                                                           std::lround(100000 / c.processing.gamma))
+                                                     : 100000u;
+      EXPECT_EQ(png.gamma, gamma);
       break;
     }
     case OutputCase::raw: {
@@ -261,6 +327,44 @@ const Strings kLevels{"--black", "64,60,66,62", "--white", "3000", "--gains", "1
 Processing native() {
   Processing p;
   p.scale16 = PXLRAW_SCALE_NATIVE;
+  return p;
+}
+
+// --develop with levels, grey-world gains, or the choices it leaves open.
+Processing developedWith(const Processing& base) {
+  Processing p = base;
+  p.demosaic = PXLRAW_DEMOSAIC_GRADIENT;
+  p.curve = PXLRAW_CURVE_SRGB;
+  return p;
+}
+Processing blackOnly() {
+  Processing p;
+  p.black = {64, 60, 66, 62};
+  return p;
+}
+Processing greyWorld(Processing p) {
+  p.greyWorld = true;
+  return p;
+}
+Processing bilinearGammaMatrix() {
+  Processing p = developed();
+  p.demosaic = PXLRAW_DEMOSAIC_BILINEAR;
+  p.curve = PXLRAW_CURVE_GAMMA;
+  p.gamma = 1.8;
+  // 1.5 -0.25 -0.25 / -0.125 1.25 -0.125 / 0 -0.5 1.5 in Q12; 0.0001 rounds to 0.
+  p.matrix = {6144, -1024, -1024, -512, 5120, -512, 0, -2048, 6144};
+  return p;
+}
+const Strings kMatrix{"--matrix", "1.5,-0.25,-0.25,-0.125,1.25,-0.125,0.0001,-0.5,1.5"};
+Processing gamma24() {
+  Processing p;
+  p.curve = PXLRAW_CURVE_GAMMA;
+  p.gamma = 2.4;
+  return p;
+}
+Processing developedGrey() {
+  Processing p = developed();
+  p.weights = {0.5, 0.25, 0.25};
   return p;
 }
 
@@ -325,8 +429,201 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"Bgr0", kRggb12p, kRggb12pFormat, {"--raw-out", "bgr0"}, PXLRAW_FORMAT_BGRA32,
                    {}, K::raw},
         OutputCase{"Rgb48le", kRggb12p, kRggb12pFormat, {"--raw-out", "rgb48le"},
-                   PXLRAW_FORMAT_RGB48, {}, K::raw}),
+                   PXLRAW_FORMAT_RGB48, {}, K::raw},
+        // --develop and the colour options.
+        OutputCase{"Develop", kRggb12p, kRggb12pFormat, {"--develop"}, PXLRAW_FORMAT_RGB24,
+                   developed(), K::png8},
+        OutputCase{"DevelopWithLevels", kRggb12p, kRggb12pFormat, Strings{"--develop"} + kLevels,
+                   PXLRAW_FORMAT_RGB24, developedWith(levels()), K::png8},
+        OutputCase{"DevelopGreyWorld", kRggb12p, kRggb12pFormat,
+                   {"--develop", "--black", "64,60,66,62", "--gains", "grey-world"},
+                   PXLRAW_FORMAT_RGB24, greyWorld(developedWith(blackOnly())), K::png8},
+        OutputCase{"DevelopGreyWorldGige12", {kGige, 12, 2}, {"--format", "bayer_bggr12packed"},
+                   {"--develop", "--gains", "grey-world"}, PXLRAW_FORMAT_RGB24,
+                   greyWorld(developed()), K::png8},
+        OutputCase{"DevelopGreyWorld10BitWords", {k16, 10, 0}, {"--format", "bayer_grbg10"},
+                   {"--develop", "--gains", "grey-world", "--black", "8"}, PXLRAW_FORMAT_RGB24,
+                   [] {
+                     Processing p = greyWorld(developed());
+                     p.black = {8, 8, 8, 8};
+                     return p;
+                   }(),
+                   K::png8},
+        OutputCase{"DevelopGbrgCsi2Raw16", {kCsi2, 10, 3}, {"--format", "sgbrg10p"},
+                   {"--develop", "--raw-out", "gbrp16le"}, PXLRAW_FORMAT_PLANES16, developed(),
+                   K::raw, {1, 2, 0}},
+        OutputCase{"DevelopBilinearGammaMatrix", kRggb12p, kRggb12pFormat,
+                   Strings{"--develop", "--demosaic", "bilinear", "--curve", "gamma:1.8"} + kMatrix,
+                   PXLRAW_FORMAT_RGB24, bilinearGammaMatrix(), K::png8},
+        OutputCase{"Develop16Png", kRggb12p, kRggb12pFormat, {"--develop", "--depth", "16"},
+                   PXLRAW_FORMAT_RGB48, developed(), K::png16},
+        OutputCase{"Develop16PngNative", kRggb12p, kRggb12pFormat,
+                   {"--develop", "--depth", "16", "--scale16", "native"}, PXLRAW_FORMAT_RGB48,
+                   [] {
+                     Processing p = developed();
+                     p.scale16 = PXLRAW_SCALE_NATIVE;
+                     return p;
+                   }(),
+                   K::png16},
+        OutputCase{"Gamma16Png", kRggb12p, kRggb12pFormat, {"--curve", "gamma:2.4", "--depth", "16"},
+                   PXLRAW_FORMAT_RGB48, gamma24(), K::png16},
+        OutputCase{"DevelopGrey", kRggb12p, kRggb12pFormat,
+                   {"--develop", "--to", "grey", "--weights", "0.5,0.25,0.25"},
+                   PXLRAW_FORMAT_GREY8, developedGrey(), K::png8},
+        OutputCase{"DevelopMono", kMono10p, kMono10pFormat, {"--develop"}, PXLRAW_FORMAT_GREY8,
+                   developed(), K::png8},
+        OutputCase{"DevelopLinearCurve", kRggb12p, kRggb12pFormat,
+                   {"--develop", "--curve", "linear"}, PXLRAW_FORMAT_RGB24,
+                   [] {
+                     Processing p = developed();
+                     p.curve = PXLRAW_CURVE_LINEAR;
+                     return p;
+                   }(),
+                   K::png8},
+        OutputCase{"GammaCurveWithoutDevelop", kRggb12p, kRggb12pFormat, {"--curve", "gamma:2.4"},
+                   PXLRAW_FORMAT_RGB24, gamma24(), K::png8},
+        OutputCase{"GradientWithoutDevelop", kRggb12p, kRggb12pFormat, {"--demosaic", "gradient"},
+                   PXLRAW_FORMAT_RGB24,
+                   [] {
+                     Processing p;
+                     p.demosaic = PXLRAW_DEMOSAIC_GRADIENT;
+                     return p;
+                   }(),
+                   K::png8},
+        OutputCase{"GreyWorldSamples", kRggb12p, kRggb12pFormat,
+                   Strings{"--to", "samples", "--gains", "grey-world", "--black", "64,60,66,62"},
+                   PXLRAW_FORMAT_SAMPLES16, greyWorld(blackOnly()), K::png16}),
     [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+
+// ---- Grey-world gains --------------------------------------------------
+
+struct GreyWorldCase {
+  const char* name;
+  std::array<std::uint16_t, 3> sample;    // R, G, B of a 12-bit RGGB frame
+  std::array<std::uint16_t, 3> balanced;  // what --to samples then holds
+};
+
+void PrintTo(const GreyWorldCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolGreyWorld : public testing::TestWithParam<GreyWorldCase> {};
+
+// A 6x4 frame of one value per colour, black level 64: the gains make red
+// and blue as bright as green, within the library's largest gain.
+TEST_P(ToolGreyWorld, MakesRedAndBlueAsBrightAsGreen) {
+  const GreyWorldCase& c = GetParam();
+  constexpr int kWidth = 6, kHeight = 4;
+  Bytes frame;
+  std::vector<std::uint16_t> expected;
+  for (int r = 0; r < kHeight; ++r)
+    for (int col = 0; col < kWidth; ++col) {
+      const std::size_t k = r % 2 == 0 ? (col % 2 == 0 ? 0 : 1) : (col % 2 == 0 ? 1 : 2);
+      frame.push_back(static_cast<std::uint8_t>(c.sample[k] & 0xFF));
+      frame.push_back(static_cast<std::uint8_t>(c.sample[k] >> 8));
+      expected.push_back(c.balanced[k]);
+    }
+  const TempDir dir;
+  writeFile(dir / "in.raw", frame);
+  const ToolRun run = runTool({"--in", "in.raw", "--format", "bayer_rggb12", "--width", "6",
+                               "--height", "4", "--black", "64", "--gains", "grey-world", "--to",
+                               "samples", "--scale16", "native", "--raw", "--out", "out.raw"},
+                              dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(samples16(readFile(dir / "out.raw")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFrame, ToolGreyWorld,
+    testing::Values(
+        // Means 100, 200, 400 above black: gains 2, 1, 0.5.
+        GreyWorldCase{"HalvesAndDoubles", {164, 264, 464}, {200, 200, 200}},
+        // Red 1 above black would need 200: the largest gain, 16.
+        GreyWorldCase{"RedClampedToTheLargestGain", {65, 264, 464}, {16, 200, 200}},
+        // Red all black: the largest gain too; blue 3 above black would
+        // need 4096 * 200 / 3, above the largest gain: 3 * 16 = 48.
+        GreyWorldCase{"RedAllBlack", {40, 264, 67}, {0, 200, 48}},
+        // Green all black: nothing to balance, unit gains.
+        GreyWorldCase{"GreenAllBlack", {100, 10, 80}, {36, 0, 16}}),
+    [](const testing::TestParamInfo<GreyWorldCase>& info) { return std::string(info.param.name); });
+
+// ---- Threads, chunks, arriving rows -----------------------------------
+
+struct RunCase {
+  const char* name;
+  Strings options;  // how the frame is converted
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+struct RunOutput {
+  Strings options;
+  std::int32_t format;
+  Processing processing;
+};
+
+class ToolRawRun : public testing::TestWithParam<RunCase> {};
+
+// A 20x70 frame (bands of the band layer are at least 16 rows) in every
+// output kind: the output of one pxlraw_convert call, however it is run.
+TEST_P(ToolRawRun, IsTheOneCallOutput) {
+  const RunCase& c = GetParam();
+  const RawFrameBytes frame = randomRawFrame(kRggb12p, 20, 70, 3);
+  const TempDir dir;
+  writeFile(dir / "in.raw", frame.bytes);
+  const std::vector<RunOutput> outputs{
+      {{"--raw", "--depth", "16"}, PXLRAW_FORMAT_PLANES16, {}},
+      {Strings{"--raw"} + kLevels, PXLRAW_FORMAT_PLANES8, levels()},
+      {{"--raw", "--to", "grey", "--depth", "16"}, PXLRAW_FORMAT_GREY16, {}},
+      {{"--raw", "--to", "samples"}, PXLRAW_FORMAT_SAMPLES16, {}},
+      {{"--raw-out", "bgra", "--develop", "--gains", "grey-world"}, PXLRAW_FORMAT_BGRA32,
+       greyWorld(developed())},
+      {{"--raw-out", "rgb48le", "--develop", "--black", "64,60,66,62"}, PXLRAW_FORMAT_RGB48,
+       developedWith(blackOnly())},
+  };
+  for (const RunOutput& o : outputs) {
+    SCOPED_TRACE(testing::PrintToString(o.options));
+    const ToolRun run = runTool(Strings{"--in", "in.raw", "--out", "out.raw"} + kRggb12pFormat +
+                                    frameArguments(frame) + o.options + c.options,
+                                dir.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(readFile(dir / "out.raw"), libraryRaw(kRggb12p, frame, o.format, o.processing));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, ToolRawRun,
+    testing::Values(RunCase{"TwoThreads", {"--threads", "2"}},
+                    RunCase{"ThreeThreads", {"--threads", "3"}},
+                    RunCase{"FiveThreadsPortable", {"--threads", "5", "--portable"}},
+                    RunCase{"OnePerProcessor", {"--threads", "0"}},
+                    RunCase{"ChunksOfTwoRows", {"--chunk-rows", "2"}},
+                    RunCase{"ChunksOfSevenRows", {"--chunk-rows", "7"}},
+                    RunCase{"ChunksLongerThanTheFrame", {"--chunk-rows", "100"}},
+                    RunCase{"ArrivingOneRowAtATime", {"--arriving", "1"}},
+                    RunCase{"ArrivingThreeRowsAtATime", {"--arriving", "3"}},
+                    RunCase{"ArrivingSixtyNineRows", {"--arriving", "69"}}),
+    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// --time names how the frame was converted.
+TEST(ToolRaw, TimeNamesTheBandLayerAndTheRows) {
+  const RawFrameBytes frame = randomRawFrame(kMono10p, 16, 40, 2);
+  const TempDir dir;
+  writeFile(dir / "in.raw", frame.bytes);
+  for (const auto& [options, label] :
+       {std::pair<Strings, std::string>{{"--threads", "2"},
+                                        "pxlraw_convert, the band layer on [12] threads"},
+        {{"--chunk-rows", "8"}, "pxlraw_convertRows, chunks of 8 rows"},
+        {{"--arriving", "4"}, "pxlraw_convertRows, partial processing, 4 rows at a time"}}) {
+    const ToolRun run =
+        runTool(Strings{"--in", "in.raw", "--format", "mono10p", "--time"} + frameArguments(frame) +
+                    options,
+                dir.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(std::regex_match(
+        run.out, std::regex(label + " \\(16x40 mono10p, stride 22\\): median [0-9.]+ ms of "
+                                    "[0-9]+ runs, [0-9.]+ MP/s\n")))
+        << run.out;
+  }
+}
 
 // An 8-bit mosaic through libpxlraw gives the PNG that pxl's own Bayer
 // export gives.
@@ -481,8 +778,53 @@ INSTANTIATE_TEST_SUITE_P(
                  "--gains of raw formats are 0 to 16, not 17.000000", 2},
         RawError{"BlackLevels", {"--format", "bayer_rggb12p", "--black", "1,2,3", "-o", "o.png"},
                  "--black needs one level or four (the 2x2 sites), not '1,2,3'", 2},
-        RawError{"ThreadsOfRaw", {"--format", "bayer_rggb12p", "--threads", "2", "-o", "o.png"},
-                 "--threads does not apply to raw formats", 2},
+        RawError{"ThreadsWithChunks",
+                 {"--format", "bayer_rggb12p", "--threads", "2", "--chunk-rows", "2", "-o", "o.png"},
+                 "--threads does not apply to --chunk-rows", 2},
+        RawError{"ChunksAndArriving",
+                 {"--format", "bayer_rggb12p", "--arriving", "2", "--chunk-rows", "2", "-o", "o.png"},
+                 "--chunk-rows and --arriving exclude each other", 2},
+        RawError{"ChunkOfOneRow", {"--format", "bayer_rggb12p", "--chunk-rows", "1", "-o", "o.png"},
+                 "--chunk-rows must be at least 2, not 1", 2},
+        RawError{"NegativeThreads", {"--format", "bayer_rggb12p", "--threads", "-1", "-o", "o.png"},
+                 "--threads must be at least 0, not -1", 2},
+        RawError{"DevelopOfSamples",
+                 {"--format", "bayer_rggb12p", "--develop", "--to", "samples", "-o", "o.png"},
+                 "--develop makes pictures: --to rgb or grey, not samples", 2},
+        RawError{"CurveOfSamples",
+                 {"--format", "mono12p", "--curve", "srgb", "--to", "samples", "-o", "o.png"},
+                 "--curve makes pictures: --to rgb or grey, not samples", 2},
+        RawError{"DemosaicOfMono", {"--format", "mono12p", "--demosaic", "gradient", "-o", "o.png"},
+                 "--demosaic applies to mosaics, not the monochrome --format mono12p", 2},
+        RawError{"MatrixOfMono",
+                 {"--format", "mono12p", "--matrix", "1,0,0,0,1,0,0,0,1", "-o", "o.png"},
+                 "--matrix applies to mosaics, not the monochrome --format mono12p", 2},
+        RawError{"GreyWorldOfMono", {"--format", "mono12p", "--gains", "grey-world", "-o", "o.png"},
+                 "--gains grey-world applies to mosaics, not the monochrome --format mono12p", 2},
+        RawError{"UnknownDemosaic", {"--format", "bayer_rggb12p", "--demosaic", "nearest", "-o", "o.png"},
+                 "unknown --demosaic 'nearest' (choose bilinear or gradient)", 2},
+        RawError{"MatrixOfEight",
+                 {"--format", "bayer_rggb12p", "--matrix", "1,0,0,0,1,0,0,0", "-o", "o.png"},
+                 "--matrix needs 9 finite numbers separated by commas, not '1,0,0,0,1,0,0,0'", 2},
+        RawError{"MatrixNotFinite",
+                 {"--format", "bayer_rggb12p", "--matrix", "1,0,0,0,nan,0,0,0,1", "-o", "o.png"},
+                 "--matrix needs 9 finite numbers separated by commas, not '1,0,0,0,nan,0,0,0,1'", 2},
+        RawError{"MatrixCoefficientTooLarge",
+                 {"--format", "bayer_rggb12p", "--matrix", "1,0,0,0,1,0,0,0,-32.5", "-o", "o.png"},
+                 "--matrix coefficients are -32 to 32, not -32.500000", 2},
+        RawError{"UnknownCurve", {"--format", "bayer_rggb12p", "--curve", "log", "-o", "o.png"},
+                 "unknown --curve 'log' (choose srgb, linear or gamma:G)", 2},
+        RawError{"GammaOutOfRange", {"--format", "bayer_rggb12p", "--curve", "gamma:11", "-o", "o.png"},
+                 "--curve gamma:G needs G from 0.1 to 10, not '11'", 2},
+        RawError{"GammaNotANumber", {"--format", "bayer_rggb12p", "--curve", "gamma:", "-o", "o.png"},
+                 "--curve gamma:G needs G from 0.1 to 10, not ''", 2},
+        RawError{"DevelopOfThePxlFormats",
+                 {"--format", "bayer", "--pattern", "rggb", "--develop", "-o", "o.png"},
+                 "--develop applies to raw formats, not --format bayer", 2},
+        RawError{"GreyWorldOfThePxlFormats",
+                 {"--format", "bayer", "--pattern", "rggb", "--to", "rgbi", "--gains", "grey-world",
+                  "-o", "o.png"},
+                 "--gains grey-world applies to raw formats, not --format bayer", 2},
 
         RawError{"WhiteAboveTheDepth", {"--format", "bayer_rggb12p", "--white", "4096", "-o", "o.png"},
                  "pxlraw_convert failed with PXLRAW_ERR_BAD_LEVEL (0x80000B65): a black level is "

@@ -49,11 +49,18 @@ std::vector<std::string> timedFrame(const char* output) {
           "--height", "256",   "--to",      output,  "--time"};
 }
 
+// A raw format's frame, read from in.raw (256 x 256 16-bit words).
+std::vector<std::string> timedRawFrame(const char* output) {
+  return {"--in",   "in.raw", "--format", "bayer_rggb12", "--width", "256", "--height",
+          "256",    "--to",   output,     "--develop",    "--time"};
+}
+
 class ToolThreadCount : public testing::TestWithParam<ThreadCase> {};
 
 TEST_P(ToolThreadCount, AtMostTheThreadsAskedForAndOnePoolForTheProcess) {
   const ThreadCase& c = GetParam();
   const TempDir dir;
+  writeFile(dir / "in.raw", std::vector<std::uint8_t>(256 * 256 * 2, 0x80));
   const Environment debug("PXL_CONVERT_DEBUG_THREADS", "1");
   std::vector<std::string> arguments = c.arguments;
   arguments.insert(arguments.end(), {"--threads", std::to_string(c.threads)});
@@ -86,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ThreadCase{"Five", timedFrame("rgb32"), 5},
                     ThreadCase{"WhiteBalancedSeven", timedFrame("rgbi"), 7},
                     ThreadCase{"OnePerProcessor", timedFrame("rgb565"), 0},
+                    ThreadCase{"RawFour", timedRawFrame("rgb"), 4},
+                    ThreadCase{"RawGreyOnePerProcessor", timedRawFrame("grey"), 0},
                     ThreadCase{"DemoEveryExport", {"--demo", "pictures", "--width", "64",
                                                    "--height", "48"}, 3}),
     [](const testing::TestParamInfo<ThreadCase>& info) { return std::string(info.param.name); });

@@ -10,6 +10,10 @@
 #include "formats.h"
 #include "output_files.h"
 #include "pictures.h"
+#include "pxl/raw.h"
+#include "raw_conversion.h"
+#include "raw_scene.h"
+#include "white_balance.h"
 
 namespace pxlconvert {
 namespace {
@@ -40,6 +44,11 @@ void rejectSingleConversionOptions(const Options& o) {
       {o.frames.has_value(), "--frames"},
       {o.skip.has_value(), "--skip"},
       {o.saveInput.has_value(), "--save-input"},
+      {o.develop, "--develop"},
+      {o.greyWorld, "--gains grey-world"},
+      {o.demosaic.has_value(), "--demosaic"},
+      {o.matrix.has_value(), "--matrix"},
+      {o.curve.has_value(), "--curve"},
   };
   for (const auto& [given, name] : single)
     if (given) throw usageError(std::string(name) + " does not apply to --demo");
@@ -123,6 +132,74 @@ void writeIndex(std::FILE* index, std::int32_t width, std::int32_t height,
   std::fprintf(index, "</table>\n</body></html>\n");
 }
 
+std::string gainText(std::uint32_t gain) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(gain) / PXLRAW_GAIN_ONE);
+  return text;
+}
+
+// The scene as a 12-bit RGGB sensor sees it (raw_scene.h), side by side:
+// converted with pxlraw's default options (linear, the black level and the
+// light's colour left in), and developed as --develop --black 256 --gains
+// grey-world makes it.
+void addRawPictures(OutputFiles& files, const std::filesystem::path& dir, const Buffer& scene,
+                    std::int32_t width, std::int32_t height, bool portable,
+                    std::vector<IndexEntry>& entries) {
+  const Buffer mosaic = rawMosaicScene(scene, width, height);
+  pxlraw_Source source;
+  pxlraw_initSource(&source, sizeof source);
+  source.width = width;
+  source.height = height;
+  source.packing = PXLRAW_PACKING_16LE;
+  source.bits = RawScene::kBits;
+  source.pattern = RawScene::kPattern;
+  source.data = mosaic.data();
+  source.stride = std::int64_t{width} * 2;
+
+  pxlraw_Options plain;
+  pxlraw_initOptions(&plain, sizeof plain);
+  pxlraw_Options developed = plain;
+  for (std::uint32_t& level : developed.blackLevel) level = RawScene::kBlackLevel;
+  const std::array<std::uint32_t, 3> gains = greyWorldGains(
+      colourSums(source, {RawScene::kBlackLevel, RawScene::kBlackLevel, RawScene::kBlackLevel,
+                          RawScene::kBlackLevel}));
+  for (std::size_t k = 0; k < 3; ++k) developed.gain[k] = gains[k];
+  developed.demosaic = PXLRAW_DEMOSAIC_GRADIENT;
+  developed.curve = PXLRAW_CURVE_SRGB;
+
+  const std::string sensor =
+      "the scene as a 12-bit RGGB sensor sees it under a warm light (16-bit words, black level " +
+      std::to_string(RawScene::kBlackLevel) + ", red and blue weaker than green)";
+  const struct {
+    const char* file;
+    const pxlraw_Options* options;
+    std::string shows;
+  } pictures[] = {
+      {"raw-rggb12-plain.png", &plain,
+       sensor + ", converted with default options: linear values, the black level and the "
+                "light's colour left in"},
+      {"raw-rggb12-developed.png", &developed,
+       "the same frame developed (--develop --black 256 --gains grey-world): black level "
+       "subtracted, grey-world gains red " +
+           gainText(gains[0]) + " and blue " + gainText(gains[2]) +
+           ", gradient demosaic, sRGB curve; it should look like the scene"},
+  };
+  Buffer out(std::size_t{3} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (const auto& picture : pictures) {
+    pxlraw_Output output;
+    pxlraw_initOutput(&output, sizeof output);
+    output.format = PXLRAW_FORMAT_RGB24;
+    output.data[0] = out.data();
+    output.stride = std::int64_t{width} * 3;
+    const PortablePaths paths(portable);
+    const std::uint32_t status = pxlraw_convert(&source, picture.options, &output);
+    if (status != statusOk) throw ToolError("pxlraw_convert failed with " + describeRawStatus(status));
+    const std::string path = (dir / picture.file).string();
+    writePng(files.create(path), path, out.data(), width, height, 3);
+    entries.push_back({picture.file, "pxlraw_convert", picture.shows});
+  }
+}
+
 }  // namespace
 
 void runDemo(const Options& o) {
@@ -168,6 +245,8 @@ void runDemo(const Options& o) {
                            describe(c, type, settings, w.content)});
     }
   }
+
+  addRawPictures(files, dir, scene, width, height, o.portable, entries);
 
   const std::string indexPath = (dir / "index.html").string();
   writeIndex(files.create(indexPath), width, height, entries);

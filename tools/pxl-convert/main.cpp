@@ -102,6 +102,9 @@ void rejectRawOptions(const Options& o) {
       {o.packing.has_value(), "--packing"}, {o.bits.has_value(), "--bits"},
       {o.blackLevels.has_value(), "--black"}, {o.whiteLevel.has_value(), "--white"},
       {o.depth.has_value(), "--depth"},     {o.scale16.has_value(), "--scale16"},
+      {o.greyWorld, "--gains grey-world"},  {o.develop, "--develop"},
+      {o.demosaic.has_value(), "--demosaic"}, {o.matrix.has_value(), "--matrix"},
+      {o.curve.has_value(), "--curve"},
   };
   for (const auto& [given, name] : rawOnly)
     if (given)

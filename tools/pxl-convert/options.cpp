@@ -13,6 +13,7 @@
 
 #include "error.h"
 #include "pxl/pxl.h"
+#include "pxl/raw.h"
 
 namespace pxlconvert {
 namespace {
@@ -28,21 +29,43 @@ std::int32_t parseInteger(std::string_view option, const std::string& text) {
   return static_cast<std::int32_t>(value);
 }
 
-std::array<double, 3> parseTriple(std::string_view option, const std::string& text) {
-  std::array<double, 3> values{};
+// N finite numbers separated by commas ("R,G,B" for three).
+template <std::size_t N>
+std::array<double, N> parseNumbers(std::string_view option, const std::string& text) {
+  std::array<double, N> values{};
   const char* p = text.c_str();
-  for (std::size_t i = 0; i < values.size(); ++i) {
+  for (std::size_t i = 0; i < N; ++i) {
     char* end = nullptr;
     values[i] = std::strtod(p, &end);
-    const char expected = i + 1 < values.size() ? ',' : '\0';
-    // Weights and gains are finite by their meaning; strtod would also take
-    // "nan" and "inf".
+    const char expected = i + 1 < N ? ',' : '\0';
+    // Weights, gains and coefficients are finite by their meaning; strtod
+    // would also take "nan" and "inf".
     if (end == p || *end != expected || !std::isfinite(values[i]))
-      throw usageError(std::string(option) + " needs three finite numbers R,G,B, not '" + text +
-                       "'");
+      throw usageError(std::string(option) + " needs " +
+                       (N == 3 ? std::string("three finite numbers R,G,B")
+                               : std::to_string(N) + " finite numbers separated by commas") +
+                       ", not '" + text + "'");
     p = end + 1;
   }
   return values;
+}
+
+std::array<double, 3> parseTriple(std::string_view option, const std::string& text) {
+  return parseNumbers<3>(option, text);
+}
+
+// --curve srgb, linear or gamma:G (G from 0.1 to 10).
+Curve parseCurve(const std::string& text) {
+  if (text == "linear") return {PXLRAW_CURVE_LINEAR, 2.2};
+  if (text == "srgb") return {PXLRAW_CURVE_SRGB, 2.2};
+  if (text.rfind("gamma:", 0) == 0) {
+    const std::string value = text.substr(6);
+    char* end = nullptr;
+    const double gamma = std::strtod(value.c_str(), &end);
+    if (!value.empty() && *end == '\0' && gamma >= 0.1 && gamma <= 10) return {PXLRAW_CURVE_GAMMA, gamma};
+    throw usageError("--curve gamma:G needs G from 0.1 to 10, not '" + value + "'");
+  }
+  throw usageError("unknown --curve '" + text + "' (choose srgb, linear or gamma:G)");
 }
 
 // A file name: never empty (an empty name opens nothing).
@@ -168,7 +191,24 @@ const std::vector<OptionRule>& optionRules() {
       {"--weights", true,
        [](Options& o, const std::string& v) { o.weights = parseTriple("--weights", v); }},
       {"--gains", true,
-       [](Options& o, const std::string& v) { o.gains = parseTriple("--gains", v); }},
+       [](Options& o, const std::string& v) {
+         if (v == "grey-world")
+           o.greyWorld = true;
+         else
+           o.gains = parseTriple("--gains", v);
+       }},
+      {"--develop", false, [](Options& o, const std::string&) { o.develop = true; }},
+      {"--demosaic", true,
+       [](Options& o, const std::string& v) {
+         o.demosaic = parseName("--demosaic", v,
+                                v == "bilinear"   ? std::optional<std::int32_t>(PXLRAW_DEMOSAIC_BILINEAR)
+                                : v == "gradient" ? std::optional<std::int32_t>(PXLRAW_DEMOSAIC_GRADIENT)
+                                                  : std::nullopt,
+                                "bilinear or gradient");
+       }},
+      {"--matrix", true,
+       [](Options& o, const std::string& v) { o.matrix = parseNumbers<9>("--matrix", v); }},
+      {"--curve", true, [](Options& o, const std::string& v) { o.curve = parseCurve(v); }},
       {"--chunk-rows", true,
        [](Options& o, const std::string& v) { o.chunkRows = parseInteger("--chunk-rows", v); }},
       {"--arriving", true,

@@ -14,6 +14,12 @@
 
 namespace pxlconvert {
 
+// --curve: PXLRAW_CURVE_LINEAR, _SRGB or _GAMMA with its exponent.
+struct Curve {
+  std::int32_t curve = 0;  // PXLRAW_CURVE_LINEAR
+  double gamma = 2.2;
+};
+
 struct Options {
   bool help = false;
   bool version = false;
@@ -37,6 +43,12 @@ struct Options {
   std::optional<std::int32_t> scale16;  // PXLRAW_SCALE_
   std::optional<std::array<double, 3>> weights;
   std::optional<std::array<double, 3>> gains;
+  bool greyWorld = false;  // --gains grey-world: gains estimated per frame
+  // Raw mosaics' colour processing, and --develop's defaults for it.
+  bool develop = false;
+  std::optional<std::int32_t> demosaic;  // PXLRAW_DEMOSAIC_
+  std::optional<std::array<double, 9>> matrix;
+  std::optional<Curve> curve;
   std::optional<std::int32_t> chunkRows;
   std::optional<std::int32_t> arrivingRows;
   std::optional<std::int32_t> threads;

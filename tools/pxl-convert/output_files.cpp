@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "error.h"
 #include "pictures.h"
@@ -284,8 +286,46 @@ void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* 
 }
 
 void writePng16(std::FILE* stream, const std::string& target, const std::uint16_t* samples,
-                std::int32_t width, std::int32_t height, int channels) {
-  writePngImage(stream, target, samples, width, height, channels, true);
+                std::int32_t width, std::int32_t height, int channels, std::uint32_t gamma) {
+  if (gamma == kPngLinear) {
+    writePngImage(stream, target, samples, width, height, channels, true);
+    return;
+  }
+  // libpng's simplified interface writes 16-bit images as linear light
+  // only: the image is made in memory and its gAMA chunk (before the image
+  // data, 4 bytes, big-endian) given the curve's value and a new CRC.
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = (channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB) | PNG_FORMAT_FLAG_LINEAR;
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  const png_int_32 rowStride = width * channels;
+  png_alloc_size_t size = 0;
+  if (png_image_write_get_memory_size(image, size, 0, samples, rowStride, nullptr) == 0)
+    throw ToolError("cannot write PNG '" + target + "': " + image.message);
+  std::vector<std::uint8_t> png(size);
+  if (png_image_write_to_memory(&image, png.data(), &size, 0, samples, rowStride, nullptr) == 0)
+    throw ToolError("cannot write PNG '" + target + "': " + image.message);
+  bool tagged = false;
+  for (std::size_t at = 8; at + 12 <= size && !tagged;) {
+    const std::uint32_t length = (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) |
+                                 (std::uint32_t{png[at + 2]} << 8) | png[at + 3];
+    if (length == 4 && std::memcmp(&png[at + 4], "gAMA", 4) == 0 && at + 16 <= size) {
+      for (int k = 0; k < 4; ++k)
+        png[at + 8 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(gamma >> (24 - 8 * k));
+      const uLong crc = crc32(crc32(0L, Z_NULL, 0), &png[at + 4], 8);
+      for (int k = 0; k < 4; ++k)
+        png[at + 12 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
+      tagged = true;
+    }
+    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0 || length > size - at - 12) break;
+    at += 12 + length;
+  }
+  if (!tagged) throw ToolError("cannot write PNG '" + target + "': libpng wrote no gAMA chunk");
+  if (std::fwrite(png.data(), 1, size, stream) != size)
+    throw ToolError("cannot write PNG '" + target + "'");
 }
 
 std::vector<WrittenPicture> writePngs(OutputFiles& files, const std::string& target, Output output,

@@ -106,10 +106,17 @@ void refuseSharedFiles(const std::vector<NamedFile>& files);
 void writePng(std::FILE* stream, const std::string& target, const std::uint8_t* pixels,
               std::int32_t width, std::int32_t height, int channels);
 
+// The gAMA value (the image gamma times 100000) a 16-bit PNG is tagged
+// with: linear light, as sensor values are; the sRGB curve's stand-in.
+inline constexpr std::uint32_t kPngLinear = 100000;
+inline constexpr std::uint32_t kPngSrgb = 45455;
+
 // The same for 16-bit samples in the processor's byte order (PNG stores
-// them big-endian), tagged as linear light, as sensor values are.
+// them big-endian), tagged with gAMA `gamma` (kPngLinear by default; a
+// curve's 1 / G as 100000 / G) and sRGB's chromaticities.
 void writePng16(std::FILE* stream, const std::string& target, const std::uint16_t* samples,
-                std::int32_t width, std::int32_t height, int channels);
+                std::int32_t width, std::int32_t height, int channels,
+                std::uint32_t gamma = kPngLinear);
 
 struct WrittenPicture {
   std::string file;

@@ -1,11 +1,15 @@
 #include "raw_conversion.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "error.h"
 #include "pxl/raw.h"
+#include "pxl/raw_bands.hpp"
+#include "white_balance.h"
 
 namespace pxlconvert {
 namespace {
@@ -100,6 +104,42 @@ std::uint32_t gainOf(double gain) {
   return static_cast<std::uint32_t>(std::lround(gain * PXLRAW_GAIN_ONE));
 }
 
+// Matrix coefficients are fixed point with 12 fractional bits:
+// round(m * 4096), halves away from zero, for m of -32 to 32.
+std::int32_t coefficientOf(double m) {
+  constexpr double kMax = static_cast<double>(PXLRAW_MATRIX_MAX) / PXLRAW_MATRIX_ONE;
+  if (!(std::fabs(m) <= kMax))
+    throw usageError("--matrix coefficients are -32 to 32, not " + std::to_string(m));
+  return static_cast<std::int32_t>(std::lround(m * PXLRAW_MATRIX_ONE));
+}
+
+// The colour options: what applies to the source and output, and
+// --develop's defaults (gradient demosaic, sRGB curve).
+void setColourOptions(const Options& o, const RawGeometry& g, Output output,
+                      pxlraw_Options& options) {
+  if (output == Output::samples) {
+    for (const auto& [given, name] :
+         {std::pair{o.develop, "--develop"}, {o.demosaic.has_value(), "--demosaic"},
+          {o.matrix.has_value(), "--matrix"}, {o.curve.has_value(), "--curve"}})
+      if (given)
+        throw usageError(std::string(name) + " makes pictures: --to rgb or grey, not samples");
+  }
+  if (g.monochrome())
+    for (const auto& [given, name] :
+         {std::pair{o.greyWorld, "--gains grey-world"}, {o.demosaic.has_value(), "--demosaic"},
+          {o.matrix.has_value(), "--matrix"}})
+      if (given)
+        throw usageError(std::string(name) + " applies to mosaics, not the monochrome --format " +
+                         g.frame.name);
+  options.demosaic =
+      o.demosaic.value_or(o.develop ? PXLRAW_DEMOSAIC_GRADIENT : PXLRAW_DEMOSAIC_BILINEAR);
+  if (o.matrix)
+    for (std::size_t k = 0; k < 9; ++k) options.colourMatrix[k] = coefficientOf((*o.matrix)[k]);
+  const Curve curve = o.curve.value_or(Curve{o.develop ? PXLRAW_CURVE_SRGB : PXLRAW_CURVE_LINEAR});
+  options.curve = curve.curve;
+  if (curve.curve == PXLRAW_CURVE_GAMMA) options.gamma = curve.gamma;
+}
+
 pxlraw_Options optionsOf(const Options& o, const RawGeometry& g, Output output) {
   if (o.weights && (output != Output::grey || g.monochrome()))
     throw usageError("--weights applies to --to grey of a mosaic");
@@ -114,6 +154,7 @@ pxlraw_Options optionsOf(const Options& o, const RawGeometry& g, Output output) 
   if (o.weights)
     for (std::size_t k = 0; k < 3; ++k) options.greyWeights[k] = (*o.weights)[k];
   options.scale16 = o.scale16.value_or(PXLRAW_SCALE_FULL);
+  setColourOptions(o, g, output, options);
   return options;
 }
 
@@ -127,23 +168,84 @@ const char* meaningOfRawStatus(std::uint32_t status) {
       return "a black level is not below 2^bits, or the white level is outside 1 to 2^bits - 1 "
              "(or no white is left above the black level)";
     case PXLRAW_ERR_BAD_GAIN: return "a gain is above 16";
-    case PXLRAW_ERR_BAD_OPTION: return "scale16 is none of its values";
+    case PXLRAW_ERR_BAD_OPTION:
+      return "an option (scale16, demosaic, matrix, curve) is outside its values";
     default: return nullptr;
   }
 }
 
+// How a frame is converted: in one call, or by the band layer on several
+// threads (Mode::whole, Settings::threads), by chunks of rows in order, or
+// as its rows arrive (each a pxlraw_convertRows call); the output is the
+// same in every mode.
+struct RawRun {
+  Mode mode = Mode::whole;
+  Settings settings;
+  bool greyWorld = false;  // gains estimated from each frame
+  bool portable = false;
+};
+
 class RawConverter {
  public:
   RawConverter(const RawGeometry& geometry, const pxlraw_Options& options, const RawTarget& target,
-               bool portable)
-      : geometry_(geometry), options_(options), target_(target), portable_(portable) {}
+               const RawRun& run)
+      : geometry_(geometry), options_(options), target_(target), run_(run) {}
 
   std::size_t planeBytes() const {
     return static_cast<std::size_t>(geometry_.frame.pixels()) *
            static_cast<std::size_t>(target_.pelBytes);
   }
 
-  void convertInto(const Frame& frame, Buffer& out) const {
+  // The options of one frame: with --gains grey-world, its own gains.
+  pxlraw_Options optionsFor(const Frame& frame) const {
+    pxlraw_Options options = options_;
+    if (run_.greyWorld) {
+      std::array<std::uint32_t, 4> black{};
+      for (std::size_t k = 0; k < 4; ++k) black[k] = options.blackLevel[k];
+      const std::array<std::uint32_t, 3> gains = greyWorldGains(colourSums(sourceOf(frame), black));
+      for (std::size_t k = 0; k < 3; ++k) options.gain[k] = gains[k];
+    }
+    return options;
+  }
+
+  void convertInto(const Frame& frame, const pxlraw_Options& options, Buffer& out) const {
+    pxlraw_Output output;
+    pxlraw_initOutput(&output, sizeof output);
+    output.format = target_.format;
+    for (int k = 0; k < target_.planes; ++k)
+      output.data[k] = out.data() + static_cast<std::size_t>(k) * planeBytes();
+    output.stride = static_cast<std::int64_t>(geometry_.frame.width) * target_.pelBytes;
+    const PortablePaths portable(run_.portable);
+    switch (run_.mode) {
+      case Mode::whole: {
+        const pxlraw_Source source = sourceOf(frame);
+        check("pxlraw_convert",
+              pxl::bands::convertRaw(&source, &options, &output, run_.settings.parallelism()));
+        break;
+      }
+      case Mode::chunks: {
+        const pxlraw_Source source = sourceOf(frame);
+        for (std::int32_t first = 0; first < source.height; first += run_.settings.chunkRows)
+          check("pxlraw_convertRows",
+                pxlraw_convertRows(&source, &options, &output, first,
+                                   std::min(run_.settings.chunkRows, source.height - first)));
+        break;
+      }
+      case Mode::arriving: convertArriving(frame, options, output); break;
+    }
+  }
+
+  Buffer convert(const Frame& frame, const pxlraw_Options& options) const {
+    Buffer out(planeBytes() * static_cast<std::size_t>(target_.planes));
+    convertInto(frame, options, out);
+    return out;
+  }
+
+  const pxlraw_Options& options() const { return options_; }
+
+ private:
+  pxlraw_Source sourceOf(const Frame& frame) const { return sourceOf(frame.data); }
+  pxlraw_Source sourceOf(const std::uint8_t* data) const {
     pxlraw_Source source;
     pxlraw_initSource(&source, sizeof source);
     source.width = geometry_.frame.width;
@@ -151,32 +253,58 @@ class RawConverter {
     source.packing = geometry_.packing;
     source.bits = geometry_.bits;
     source.pattern = geometry_.pattern;
-    source.data = frame.data;
+    source.data = data;
     source.stride = geometry_.frame.stride;
-    pxlraw_Output output;
-    pxlraw_initOutput(&output, sizeof output);
-    output.format = target_.format;
-    for (int k = 0; k < target_.planes; ++k)
-      output.data[k] = out.data() + static_cast<std::size_t>(k) * planeBytes();
-    output.stride = static_cast<std::int64_t>(geometry_.frame.width) * target_.pelBytes;
-    const PortablePaths portable(portable_);
-    const std::uint32_t status = pxlraw_convert(&source, &options_, &output);
+    return source;
+  }
+
+  static void check(const char* exportName, std::uint32_t status) {
     if (status != statusOk)
-      throw ToolError("pxlraw_convert failed with " + describeRawStatus(status));
+      throw ToolError(std::string(exportName) + " failed with " + describeRawStatus(status));
   }
 
-  Buffer convert(const Frame& frame) const {
-    Buffer out(planeBytes() * static_cast<std::size_t>(target_.planes));
-    convertInto(frame, out);
-    return out;
+  // The frame arrives arrivingRows rows at a time into a buffer whose
+  // later rows are still zero; after each arrival the output rows whose
+  // source neighbours have all arrived are converted: the demosaic reads
+  // one row below a row (two for the gradient method).
+  void convertArriving(const Frame& frame, const pxlraw_Options& options,
+                       const pxlraw_Output& output) const {
+    const FrameGeometry& g = geometry_.frame;
+    Buffer arrived(static_cast<std::size_t>(g.frameBytes()));
+    const pxlraw_Source source = sourceOf(arrived.data());
+    const std::int32_t below = options.demosaic == PXLRAW_DEMOSAIC_GRADIENT ? 2 : 1;
+    std::int32_t done = 0;
+    for (std::int32_t have = 0; have < g.height;) {
+      const std::int32_t next = std::min(g.height, have + run_.settings.arrivingRows);
+      const auto begin = static_cast<std::size_t>(std::int64_t{have} * g.stride);
+      const auto end = static_cast<std::size_t>(
+          next == g.height ? g.frameBytes() : std::int64_t{next} * g.stride);
+      std::memcpy(arrived.data() + begin, frame.data + begin, end - begin);
+      have = next;
+      const std::int32_t ready = have == g.height ? have : std::max(done, have - below);
+      if (ready > done)
+        check("pxlraw_convertRows",
+              pxlraw_convertRows(&source, &options, &output, done, ready - done));
+      done = ready;
+    }
   }
 
- private:
   RawGeometry geometry_;
   pxlraw_Options options_;
   RawTarget target_;
-  bool portable_;
+  RawRun run_;
 };
+
+// The gAMA tag of 16-bit PNG files: the encoding the output curve gives
+// them (a table's is unknown to the tool; it has no option for one).
+std::uint32_t pngGammaOf(const pxlraw_Options& options) {
+  switch (options.curve) {
+    case PXLRAW_CURVE_SRGB: return kPngSrgb;
+    case PXLRAW_CURVE_GAMMA:
+      return static_cast<std::uint32_t>(std::lround(kPngLinear / options.gamma));
+    default: return kPngLinear;
+  }
+}
 
 }  // namespace
 
@@ -192,10 +320,8 @@ std::string describeRawStatus(std::uint32_t status) {
 RawJob rawJob(const Options& o, bool timingToStandardError) {
   if (!o.in) throw usageError("--format " + o.rawFormat->name + " needs --in");
   if (!o.width || !o.height) throw usageError("--in needs --width and --height");
-  for (const auto& [given, name] :
-       {std::pair{o.chunkRows.has_value(), "--chunk-rows"},
-        {o.arrivingRows.has_value(), "--arriving"}, {o.threads.has_value(), "--threads"}})
-    if (given) throw usageError(std::string(name) + " does not apply to raw formats");
+  if (o.chunkRows && o.arrivingRows)
+    throw usageError("--chunk-rows and --arriving exclude each other");
   RawJob job;
   job.geometry = describeRawFrame(*o.rawFormat, {o.packing, o.bits, o.pattern}, *o.width,
                                   *o.height, o.stride);
@@ -204,25 +330,33 @@ RawJob rawJob(const Options& o, bool timingToStandardError) {
   const Output output = chosen.first;
   const RawTarget target = chosen.second;
   job.output = output;
-  const RawConverter converter(job.geometry, optionsOf(o, job.geometry, output), target,
-                               o.portable);
+  RawRun run;
+  run.mode = o.chunkRows ? Mode::chunks : o.arrivingRows ? Mode::arriving : Mode::whole;
+  run.settings = settingsFrom(o);
+  run.greyWorld = o.greyWorld;
+  run.portable = o.portable;
+  const RawConverter converter(job.geometry, optionsOf(o, job.geometry, output), target, run);
   const FrameGeometry frame = job.geometry.frame;
+  const std::uint32_t pngGamma = pngGammaOf(converter.options());
   const bool time = o.time;
-  const std::string label = "pxlraw_convert, one call (" + frame.describe() +
-                            (o.portable ? ", portable paths" : "") + ")";
+  const std::string label =
+      std::string(run.mode == Mode::whole ? "pxlraw_convert" : "pxlraw_convertRows") + ", " +
+      describeRun(run.mode, run.settings) + " (" + frame.describe() +
+      (o.portable ? ", portable paths" : "") + ")";
   job.work = {
       [converter, time, label, timingToStandardError, frame](const Frame& f) {
-        Buffer out = converter.convert(f);
+        const pxlraw_Options options = converter.optionsFor(f);
+        Buffer out = converter.convert(f, options);
         if (time)
           timeAndReport(label, frame.pixels(), timingToStandardError,
-                        [&] { converter.convertInto(f, out); });
+                        [&] { converter.convertInto(f, options, out); });
         return out;
       },
       {""},
-      [target, frame](OutputFiles& files, const std::string& name, const Buffer& out) {
+      [target, frame, pngGamma](OutputFiles& files, const std::string& name, const Buffer& out) {
         if (target.depth == 16)
           writePng16(files.create(name), name, reinterpret_cast<const std::uint16_t*>(out.data()),
-                     frame.width, frame.height, target.channels);
+                     frame.width, frame.height, target.channels, pngGamma);
         else
           writePng(files.create(name), name, out.data(), frame.width, frame.height,
                    target.channels);

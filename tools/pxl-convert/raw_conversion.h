@@ -23,9 +23,16 @@ struct RawJob {
 };
 
 // Checks the command line of a raw format (its frame, output, levels,
-// gains and weights) and makes the work each frame gets: one call of
-// pxlraw_convert, timed with --time (its line on standard error when
-// `timingToStandardError`), on the portable paths with --portable.
+// gains, weights, demosaic, matrix and curve) and makes the work each
+// frame gets: one call of pxlraw_convert, or with --threads the band layer
+// (pxl/raw_bands.hpp), with --chunk-rows N pxlraw_convertRows on N rows at
+// a time in order, with --arriving N on the rows whose neighbours have
+// arrived each time N more rows of the frame have (the rows not yet
+// arrived are zero) -- the same output every way; timed with --time (its
+// line on standard error when `timingToStandardError`), on the portable
+// paths with --portable. With --gains grey-world each frame's gains are
+// estimated from it first (white_balance.h). --develop sets the defaults
+// --demosaic gradient and --curve srgb, and is refused for --to samples.
 RawJob rawJob(const Options& options, bool timingToStandardError);
 
 // "PXLRAW_ERR_BAD_LEVEL (0x80000B65): a black level ..." and the like.
