@@ -9,7 +9,15 @@
 //                      1.6, 1.0, 1.3 demosaiced to RGB24 (8-bit mapping);
 //   ...-gradient       the same by the gradient-corrected demosaic (OpenCV
 //                      has no such method for 16-bit mosaics: no opencv
-//                      path).
+//                      path);
+//   rgb24-8bit         an 8-bit mosaic, default options, to RGB24; with
+//                      -gradient by the gradient-corrected demosaic, whose
+//                      opencv path is OpenCV's edge-aware demosaic
+//                      (COLOR_Bayer*2RGB_EA);
+//   develop-csi2-12    the whole develop pipeline: a CSI-2 RAW12 mosaic
+//                      with black level and gains, gradient-corrected, a
+//                      camera-to-sRGB colour matrix and the sRGB curve, to
+//                      RGB24 (no opencv path).
 // Paths:
 //   pxlraw     the export as a caller gets it (the widest kernels the
 //              processor runs; PXLRT_CPU_MASK=1 runs SSE2);
@@ -57,6 +65,7 @@ struct Conversion {
   bool levels;  // black level 64 and gains 1.6, 1.0, 1.3
   bool full16 = false;  // PXLRAW_SCALE_FULL
   bool gradient = false;  // PXLRAW_DEMOSAIC_GRADIENT
+  bool develop = false;  // kDevelopMatrix and PXLRAW_CURVE_SRGB
 };
 
 const Conversion kConversions[] = {
@@ -74,9 +83,14 @@ const Conversion kConversions[] = {
     {"rgb24-csi2-12", PXLRAW_PACKING_CSI2, 12, PXLRAW_FORMAT_RGB24, true},
     {"planes16-16le12-gradient", PXLRAW_PACKING_16LE, 12, PXLRAW_FORMAT_PLANES16, false, false, true},
     {"rgb24-csi2-12-gradient", PXLRAW_PACKING_CSI2, 12, PXLRAW_FORMAT_RGB24, true, false, true},
+    {"rgb24-8bit", PXLRAW_PACKING_8BIT, 8, PXLRAW_FORMAT_RGB24, false},
+    {"rgb24-8bit-gradient", PXLRAW_PACKING_8BIT, 8, PXLRAW_FORMAT_RGB24, false, false, true},
+    {"develop-csi2-12", PXLRAW_PACKING_CSI2, 12, PXLRAW_FORMAT_RGB24, true, false, true, true},
 };
 constexpr std::uint32_t kBlack = 64;
 constexpr std::uint32_t kGains[3] = {6554, 4096, 5325};  // 1.6, 1.0, 1.3 in Q12
+// A camera-to-sRGB matrix of the usual size (rows sum to 1.0), Q12.
+constexpr std::int32_t kDevelopMatrix[9] = {7045, -2458, -491, -983, 6144, -1065, 164, -2130, 6062};
 
 std::int64_t outputBytesPerPel(std::int32_t format) {
   switch (format) {
@@ -133,6 +147,10 @@ std::uint32_t convert(Frame& f) {
     for (int k = 0; k < 3; ++k) options.gain[k] = kGains[k];
   }
   if (f.conversion.full16) options.scale16 = PXLRAW_SCALE_FULL;
+  if (f.conversion.develop) {
+    for (int i = 0; i < 9; ++i) options.colourMatrix[i] = kDevelopMatrix[i];
+    options.curve = PXLRAW_CURVE_SRGB;
+  }
   return pxlraw_convert(&source, &options, &output);
 }
 
@@ -180,6 +198,13 @@ struct OpenCvRun {
   }
   bool operator()() {
     const Conversion& c = frame.conversion;
+    if (c.packing == PXLRAW_PACKING_8BIT) {
+      // OpenCV's own 8-bit demosaics, straight into the output.
+      const cv::Mat mosaic(frame.height, frame.width, CV_8UC1,
+                           const_cast<std::uint8_t*>(frame.source()), std::size_t(frame.rowBytes));
+      cv::cvtColor(mosaic, rgb24, c.gradient ? cv::COLOR_BayerBG2RGB_EA : cv::COLOR_BayerBG2RGB);
+      return true;
+    }
     if (c.format == PXLRAW_FORMAT_SAMPLES16 || c.gradient) return false;
     unpackPlain(frame, samples);
     const double white = c.levels ? 4095.0 - kBlack : 4095.0;

@@ -20,6 +20,7 @@ ROWS = {  # output bytes per pixel
 }
 SETS = {"scalar": ("aarch64", ["cortex-a76", "cortex-a72"]),
         "neon": ("aarch64", ["cortex-a76", "cortex-a72"]),
+        "neon2": ("aarch64", ["cortex-a76", "cortex-a72"]),
         "sse2": ("x86_64", ["znver3"]), "avx2": ("x86_64", ["znver3"])}
 
 
@@ -52,13 +53,13 @@ def loop_body(lines, name):
 def stored_bytes(instr, arch):
     s = instr.strip()
     if arch == "x86_64":
-        if not re.match(r"v?mov\w*\s+%[xy]mm\d+,\s*\S*\(", s):
+        if not re.match(r"v?mov\w*\s+%[xy]mm\d+,\s*\S*\(", s) or "(%rsp" in s:
             return 0
         return 32 if "%ymm" in s else 8 if re.match(r"v?movq|v?movlps", s) else 16
     if re.match(r"(strb|sturb)\s", s):
         return 1
     m = re.match(r"(st[1-4]|stp|str|stur)\s+(.*)", s)
-    if not m:
+    if not m or "[sp" in m.group(2):  # no output: a spill to the stack
         return 0
     regs = re.findall(r"\b([qdx])\d+\b", m.group(2).split("[")[0])
     vecs = re.findall(r"v\d+\.(16|8)b", m.group(2))

@@ -9,6 +9,7 @@
 #include "frame/compiler.h"
 #if PXL_ARCH_ARM64
 #  include "frame/simd/neon.h"
+#  include "frame/simd/neon2.h"
 #elif defined(__AVX2__)
 #  include "frame/simd/avx2.h"
 #else
@@ -26,10 +27,12 @@
 namespace pxl::yuv::kernels {
 namespace {
 
-#if PXL_ARCH_ARM64 && defined(PXL_MCA_SHARED_ROWS)
+#if PXL_ARCH_ARM64 && defined(PXL_MCA_NEON2)
+using Rows = SimdRows<simd::Neon2>;  // the shared rows over two-register vectors
+#elif PXL_ARCH_ARM64 && defined(PXL_MCA_SHARED_ROWS)
 using Rows = SimdRows<simd::Neon>;  // the shared rows alone, for comparison
 #elif PXL_ARCH_ARM64
-using Rows = WideStructureRows<simd::Neon>;
+using Rows = WideStructureRows<simd::Neon, simd::Neon2>;
 #elif defined(__AVX2__)
 using Rows = ShuffleRows<simd::Avx2>;
 #else

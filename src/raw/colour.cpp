@@ -82,8 +82,7 @@ QualityCall qualityCallOf(const pxlraw_Options& options, std::int32_t format,
   QualityCall q{};
   q.gradient = options.demosaic == PXLRAW_DEMOSAIC_GRADIENT;
   q.matrixApplies = !isIdentity(options.colourMatrix);
-  for (int i = 0; i < 9; ++i) q.matrix.m[i] = options.colourMatrix[i];
-  q.matrix.white = white;
+  q.matrix = kernels::colourMatrixOf(options.colourMatrix, white);
   q.white = white;
   q.curve = format == PXLRAW_FORMAT_SAMPLES16 ? PXLRAW_CURVE_LINEAR : options.curve;
   q.gamma = options.gamma;

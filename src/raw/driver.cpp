@@ -147,8 +147,15 @@ Colours coloursOf(const Call& call, const kernels::KernelTable& k, const Demosai
   return isRedRow(call, r) ? Colours{own, green, missing} : Colours{missing, green, own};
 }
 
+// Whether the curve's lookups are the store itself (the interleaved 8-bit
+// formats, kernels::CurvePels8).
+constexpr bool curveFusedIntoStore(std::int32_t format) noexcept {
+  return format >= PXLRAW_FORMAT_RGB24 && format <= PXLRAW_FORMAT_BGRA32;
+}
+
 // The colour stage of pxl/raw.h: the colour matrix, then (for colour
-// formats; grey takes it after the grey) the output curve.
+// formats; grey takes it after the grey; the interleaved 8-bit stores look
+// it up themselves) the output curve.
 Colours colourStage(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
                     Colours c) {
   const std::int32_t w = call.width;
@@ -157,7 +164,7 @@ Colours colourStage(const Call& call, const kernels::KernelTable& k, const Demos
                 call.quality.matrix);
     c = Colours{s.stage[0], s.stage[1], s.stage[2]};
   }
-  if (s.curve != nullptr && !isGreyFormat(call.format)) {
+  if (s.curve != nullptr && !isGreyFormat(call.format) && !curveFusedIntoStore(call.format)) {
     k.curveRow(c.red, s.stage[0], w, s.curve);
     k.curveRow(c.green, s.stage[1], w, s.curve);
     k.curveRow(c.blue, s.stage[2], w, s.curve);
@@ -173,6 +180,11 @@ void storeRow(const Call& call, const kernels::KernelTable& k, const DemosaicRow
   if (isGreyFormat(call.format)) {
     k.greyRow(c.red, c.green, c.blue, s.grey, w, call.grey);
     if (s.curve != nullptr) k.curveRow(s.grey, s.grey, w, s.curve);
+  }
+  if (s.curve != nullptr && curveFusedIntoStore(call.format)) {
+    k.curvePels8[call.format - PXLRAW_FORMAT_RGB24](c.red, c.green, c.blue,
+                                                    planeRow<std::uint8_t>(call, 0, r), w, s.curve);
+    return;
   }
   switch (call.format) {
     case PXLRAW_FORMAT_GREY16:

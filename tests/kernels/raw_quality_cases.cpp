@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -72,10 +73,35 @@ struct Outputs {
   return ::testing::AssertionSuccess();
 }
 
+// White levels: the usual depths' and the limits of the rows' forms (the
+// gradient row's 16-bit sums up to 4680, the matrix's 16-bit products up
+// to 32767), else any.
 std::uint32_t randomWhite() {
-  static constexpr std::uint32_t kWhites[] = {1, 2, 255, 4095, 16383, 32767, 32768, 65535};
-  return randomInt(0, 1) != 0 ? kWhites[randomInt(0, 7)]
-                              : static_cast<std::uint32_t>(randomInt(1, 65535));
+  static constexpr std::uint32_t kWhites[] = {1,    2,     255,   1023,  4095,  4680,
+                                              4681, 16383, 32767, 32768, 65535};
+  constexpr int kLast = static_cast<int>(std::size(kWhites)) - 1;
+  switch (randomInt(0, 2)) {
+    case 0: return kWhites[randomInt(0, kLast)];
+    case 1: return static_cast<std::uint32_t>(randomInt(1, 4681));
+    default: return static_cast<std::uint32_t>(randomInt(1, 65535));
+  }
+}
+
+// Matrix coefficients: over the whole allowed range with its ends now and
+// then; within the 16-bit products' range (to 32767 or to 8.0, with the
+// ends); or a camera-to-sRGB matrix of the usual size.
+void randomCoefficients(std::int32_t (&m)[9]) {
+  const int kind = randomInt(0, 2);
+  for (std::int32_t& c : m) {
+    if (kind == 0)
+      c = randomInt(0, 3) == 0 ? (randomInt(0, 1) != 0 ? 131072 : -131072)
+                               : randomInt(-131072, 131072);
+    else if (kind == 1)
+      c = randomInt(0, 3) == 0 ? (randomInt(0, 1) != 0 ? 32767 : -32768)
+                               : randomInt(-32768, 32767);
+    else
+      c = randomInt(-4 * 4096, 4 * 4096);
+  }
 }
 
 void compareGradient(const rk::KernelTable& variant, const rk::KernelTable& reference) {
@@ -108,19 +134,20 @@ void compareGradient(const rk::KernelTable& variant, const rk::KernelTable& refe
 void compareMatrixAndCurve(const rk::KernelTable& variant, const rk::KernelTable& reference) {
   std::vector<U16> table(65536);
   for (U16& e : table) e = static_cast<U16>(randomInt(0, 65535));
+  std::vector<U16> table8(65536);
+  for (U16& e : table8) e = static_cast<U16>(randomInt(0, 255));
   for (const std::int32_t width : widths(1))
     for (const GuardAt guard : {GuardAt::End, GuardAt::Start}) {
       const std::uint32_t white = randomWhite();
-      rk::ColourMatrix m{};
-      for (std::int32_t& c : m.m)
-        c = randomInt(0, 3) == 0 ? (randomInt(0, 1) != 0 ? 131072 : -131072)
-                                 : randomInt(-131072, 131072);
-      m.white = white;
+      std::int32_t coefficients[9];
+      randomCoefficients(coefficients);
+      const rk::ColourMatrix m = rk::colourMatrixOf(coefficients, white);
       const GuardedBuffer r = guardedRow(width, guard, white, false),
                           g = guardedRow(width, guard, white, false),
                           b = guardedRow(width, guard, white, randomInt(0, 1) != 0);
       const auto in = [](const GuardedBuffer& p) { return reinterpret_cast<const U16*>(p.data()); };
-      SCOPED_TRACE("width " + std::to_string(width) + ", white " + std::to_string(white));
+      SCOPED_TRACE("width " + std::to_string(width) + ", white " + std::to_string(white) +
+                   (m.fits16 ? ", 16-bit products" : ""));
       Outputs expected(width, 0xA5), actual(width, 0x5A);
       reference.matrixRow(in(r), in(g), in(b), expected.at(0), expected.at(1), expected.at(2),
                           width, m);
@@ -140,6 +167,21 @@ void compareMatrixAndCurve(const rk::KernelTable& variant, const rk::KernelTable
         std::memcpy(actualCurve.at(k), in(g), 2 * static_cast<std::size_t>(width));
       }
       ASSERT_TRUE(same(actualCurve, expectedCurve));
+      // The curve fused into the interleaved 8-bit stores, on a table of
+      // bytes.
+      for (int f = 0; f < rk::kCurvePelsFormats; ++f) {
+        const std::int32_t size = f < 2 ? 3 : 4;
+        const std::int32_t rowBytes = size * width;
+        CanaryImage expectedPels(1, rowBytes, rowBytes, 0xA5, kMargin, kMargin),
+            actualPels(1, rowBytes, rowBytes, 0x5A, kMargin, kMargin);
+        reference.curvePels8[f](in(r), in(g), in(b), expectedPels.as<std::uint8_t>(), width,
+                                table8.data());
+        variant.curvePels8[f](in(r), in(g), in(b), actualPels.as<std::uint8_t>(), width,
+                              table8.data());
+        ASSERT_TRUE(expectedPels.untouchedOutside()) << "format " << f;
+        ASSERT_TRUE(actualPels.untouchedOutside()) << "format " << f;
+        ASSERT_TRUE(actualPels.rowBytes(0) == expectedPels.rowBytes(0)) << "format " << f;
+      }
     }
 }
 

@@ -77,18 +77,22 @@ rawmodel::Values qualityModel(const QualityCase& q, const rawtest::Source& s) {
 }
 
 // Random quality fields: mostly the gradient method, half the time a
-// matrix other than the identity, any curve.
+// matrix other than the identity (with the range's ends now and then, or
+// all within +-3.0 as camera matrices are, which the SIMD rows take in
+// 16-bit products), any curve.
 void randomQuality(QualityCase& q) {
   using pxltest::randomInt;
   q.quality = rawmodel::Quality{};
   q.quality.demosaic = randomInt(0, 3) == 0 ? PXLRAW_DEMOSAIC_BILINEAR : PXLRAW_DEMOSAIC_GRADIENT;
-  if (randomInt(0, 1) == 1)
+  if (randomInt(0, 1) == 1) {
+    const bool ends = randomInt(0, 1) == 1;
     for (std::int32_t& m : q.quality.matrix) {
-      const int kind = randomInt(0, 4);
+      const int kind = ends ? randomInt(0, 4) : 2;
       m = kind == 0   ? PXLRAW_MATRIX_MAX
           : kind == 1 ? -PXLRAW_MATRIX_MAX
                       : randomInt(-3 * PXLRAW_MATRIX_ONE, 3 * PXLRAW_MATRIX_ONE);
     }
+  }
   q.quality.curve = randomInt(PXLRAW_CURVE_LINEAR, PXLRAW_CURVE_TABLE);
   q.quality.gamma = 0.1 + randomInt(0, 990) / 100.0;
   // One random table of 2^16 entries serves every depth.

@@ -27,7 +27,11 @@ namespace {
 // set without it, or where it is a sequence (Advanced SIMD), takes the
 // routes by 16-bit products.
 template <typename O>
-constexpr bool kByteMultiplyAdds = O::kByteShuffle && O::kLanes > 1;
+constexpr bool kByteMultiplyAdds = O::kByteMultiplyAdd;
+
+// Whether the set has evenBytesOf and oddBytesOf, one byte transpose each.
+template <typename O>
+constexpr bool kByteTranspose = requires(typename O::V v) { O::evenBytesOf(v, v); };
 
 // How a step of N columns meets memory: a whole vector of O (N = 16 *
 // O::kLanes) or the low 8 bytes of a one-lane vector (N = 8). The stores
@@ -128,10 +132,22 @@ struct Steps {
 
   // Columns i .. i + N - 1, all with both neighbours inside the row
   // (i >= 8 and i + N <= width - 8).
+  // Where the set transposes byte pairs in one instruction (Advanced
+  // SIMD), the gaps are means of the samples two columns apart, taken so
+  // that each lands on the byte a transpose keeps: byte 2k of
+  // mean(s[i..], s[i + 2..]) is the even row's gap at 2k + 1, byte 2k + 1
+  // of mean(s[i - 2..], s[i..]) the odd row's at 2k. One more mean, and
+  // one instruction instead of two for each blend. Columns i - 2 ..
+  // i + N + 1 are inside the row since 8 <= i and i + N <= width - 8.
   PXL_ALWAYS_INLINE static void split(std::uint8_t* evenDst, std::uint8_t* oddDst, Row src,
                                       std::int32_t i) {
-    const V a = O::avgU8(C::load(src + i - 1), C::load(src + i + 1));
-    storeSplit(evenDst + i, oddDst + i, C::load(src + i), a);
+    const V v = C::load(src + i);
+    if constexpr (kByteTranspose<O>) {
+      C::store(evenDst + i, O::evenBytesOf(v, O::avgU8(v, C::load(src + i + 2))));
+      C::store(oddDst + i, O::oddBytesOf(O::avgU8(C::load(src + i - 2), v), v));
+    } else {
+      storeSplit(evenDst + i, oddDst + i, v, O::avgU8(C::load(src + i - 1), C::load(src + i + 1)));
+    }
   }
 
   // ---- blends and averages ---------------------------------------------------

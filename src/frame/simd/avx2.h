@@ -59,6 +59,8 @@ struct Avx2 {
   using V = __m256i;
   static constexpr int kLanes = 2;
   static constexpr bool kByteShuffle = true;
+  // Whether maddubs16 is one instruction (rows prefer it where it is).
+  static constexpr bool kByteMultiplyAdd = true;
 
   // ---- Memory ---------------------------------------------------------------
   PXL_ALWAYS_INLINE static __m128i load128(const std::uint8_t* p) {

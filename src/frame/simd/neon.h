@@ -22,6 +22,8 @@ struct Neon {
   using V = uint8x16_t;
   static constexpr int kLanes = 1;
   static constexpr bool kByteShuffle = true;
+  // Whether maddubs16 is one instruction (rows prefer it where it is).
+  static constexpr bool kByteMultiplyAdd = false;
 
   // ---- Memory ---------------------------------------------------------------
   PXL_ALWAYS_INLINE static V load(const std::uint8_t* p, std::ptrdiff_t) { return vld1q_u8(p); }
@@ -364,6 +366,10 @@ struct Neon {
     const int32x4_t sa1 = vreinterpretq_s32_u8(a1), sb1 = vreinterpretq_s32_u8(b1);
     return vreinterpretq_u8_s16(vaddhn_high_s32(vaddhn_s32(sa0, sb0), sa1, sb1));
   }
+  // The even bytes of a and b, alternating (a0 b0 a2 b2 ...), and the odd
+  // ones (a1 b1 a3 b3 ...): one transpose each (trn1, trn2).
+  PXL_ALWAYS_INLINE static V evenBytesOf(V a, V b) { return vtrn1q_u8(a, b); }
+  PXL_ALWAYS_INLINE static V oddBytesOf(V a, V b) { return vtrn2q_u8(a, b); }
   // 16-bit lanes I .. 7 of a, then lanes 0 .. I - 1 of b (I = 0 .. 7).
   template <int I> PXL_ALWAYS_INLINE static V lanesFrom16(V a, V b) {
     return u8(vextq_u16(u16(a), u16(b), I));

@@ -29,6 +29,9 @@ struct Sse2 {
   static constexpr int kLanes = 1;
   // Whether the set has shuffle8, maddubs16 and blend16 (SSE2 has not).
   static constexpr bool kByteShuffle = false;
+  // Whether a byte multiply-add (AVX2's maddubs16) is one instruction; SSE2 has
+  // none, so rows take their other form.
+  static constexpr bool kByteMultiplyAdd = false;
 
   // ---- Memory ---------------------------------------------------------------
   // Lane k holds the 16 bytes at p + k * laneBytes.

@@ -16,6 +16,11 @@ namespace pxl::raw::kernels {
 // 2 (n - 1). The parity of i is kept, so a mirrored sample of a mosaic has
 // the colour of the one it stands for.
 constexpr std::int32_t mirrored(std::int32_t i, std::int32_t n) noexcept {
+  // Within the row, or one reflection away (every index of a 5 x 5
+  // neighbourhood once n >= 3): no division.
+  if (i >= 0 && i < n) return i;
+  if (i < 0 && i > -n) return -i;
+  if (i >= n && i < 2 * n - 1) return 2 * (n - 1) - i;
   const std::int32_t period = 2 * (n - 1);
   i %= period;
   if (i < 0) i += period;
@@ -63,11 +68,32 @@ using GradientRow = void (*)(const GradientWindow& window, MosaicRowClass rowCla
 // ---- Colour matrix ----------------------------------------------------------
 
 // A 3 x 3 matrix of Q12 coefficients, row-major (row 0 makes red), each
-// within -2^17 to 2^17, and the white level W.
+// within -2^17 to 2^17, and the white level W; fits16 as colourMatrixOf
+// sets it.
 struct ColourMatrix {
   std::int32_t m[9];
   std::uint32_t white;
+  // The coefficients are within -32768 to 32767, W at most 32767, and for
+  // every row (sum of |m|) * W + 2048 + 2^27 < 2^31: the SIMD rows then
+  // take 16-bit multiply-adds with 32-bit sums.
+  bool fits16;
 };
+
+// The matrix of `m` and W with fits16 set (once per call).
+constexpr ColourMatrix colourMatrixOf(const std::int32_t (&m)[9], std::uint32_t white) noexcept {
+  ColourMatrix matrix{{}, white, white <= 32767};
+  for (int k = 0; k < 3; ++k) {
+    std::int64_t magnitude = 0;
+    for (int i = 3 * k; i < 3 * k + 3; ++i) {
+      matrix.m[i] = m[i];
+      if (m[i] < -32768 || m[i] > 32767) matrix.fits16 = false;
+      magnitude += m[i] < 0 ? -std::int64_t{m[i]} : std::int64_t{m[i]};
+    }
+    if (magnitude * white + 2048 + (std::int64_t{1} << 27) >= (std::int64_t{1} << 31))
+      matrix.fits16 = false;
+  }
+  return matrix;
+}
 
 // For every column, from r = red[i], g = green[i], b = blue[i]:
 //   outRed[i]   = clamp((m[0] r + m[1] g + m[2] b + 2048) >> 12, 0, W)
@@ -87,6 +113,17 @@ using MatrixRow = void (*)(const std::uint16_t* red, const std::uint16_t* green,
 using CurveRow = void (*)(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,
                           const std::uint16_t* table);
 
+// The curve fused into the 8-bit interleaved stores: the bytes of pel i
+// are table[r[i]], table[g[i]], table[b[i]] in the format's order (R, G, B;
+// B, G, R; with alpha 255 after them for the 4-byte formats), every entry
+// the rows read at most 255 (the driver's 8-bit tables are limited).
+// One per format, index format - PXLRAW_FORMAT_RGB24 (RGB24, BGR24,
+// RGBA32, BGRA32).
+using CurvePels8 = void (*)(const std::uint16_t* r, const std::uint16_t* g,
+                            const std::uint16_t* b, std::uint8_t* out, std::int32_t width,
+                            const std::uint16_t* table);
+inline constexpr int kCurvePelsFormats = 4;
+
 // The scalar references (scalar_colour.cpp); every variant's table may
 // point at them until it has its own.
 void gradientRowScalar(const GradientWindow& window, MosaicRowClass rowClass,
@@ -102,5 +139,15 @@ void matrixRowScalar(const std::uint16_t* red, const std::uint16_t* green,
                      std::uint16_t* outBlue, std::int32_t width, const ColourMatrix& matrix);
 void curveRowScalar(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,
                     const std::uint16_t* table);
+// The table lookups are loads of scattered entries; one scalar loop that
+// stores the bytes as it looks them up is as fast as the vector gathers.
+void curveRGB24Scalar(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b,
+                      std::uint8_t* out, std::int32_t width, const std::uint16_t* table);
+void curveBGR24Scalar(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b,
+                      std::uint8_t* out, std::int32_t width, const std::uint16_t* table);
+void curveRGBA32Scalar(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b,
+                       std::uint8_t* out, std::int32_t width, const std::uint16_t* table);
+void curveBGRA32Scalar(const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b,
+                       std::uint8_t* out, std::int32_t width, const std::uint16_t* table);
 
 }  // namespace pxl::raw::kernels

@@ -199,6 +199,8 @@ struct KernelTable {
   GradientRow gradientRow = &gradientRowScalar;
   MatrixRow matrixRow = &matrixRowScalar;
   CurveRow curveRow = &curveRowScalar;
+  CurvePels8 curvePels8[kCurvePelsFormats] = {&curveRGB24Scalar, &curveBGR24Scalar,
+                                              &curveRGBA32Scalar, &curveBGRA32Scalar};
 };
 
 // The scalar reference; it runs anywhere.

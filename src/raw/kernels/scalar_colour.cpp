@@ -70,4 +70,39 @@ void curveRowScalar(const U16* in, U16* out, std::int32_t width, const U16* tabl
   for (std::int32_t c = 0; c < width; ++c) out[c] = table[in[c]];
 }
 
+namespace {
+
+// Pels of Size bytes, the red byte at First (0 or 2).
+template <int Size, int First>
+void curvePels8(const U16* r, const U16* g, const U16* b, std::uint8_t* out, std::int32_t width,
+                const U16* table) {
+  const U16* const first = First == 0 ? r : b;
+  const U16* const third = First == 0 ? b : r;
+  for (std::int32_t c = 0; c < width; ++c, out += Size) {
+    out[0] = static_cast<std::uint8_t>(table[first[c]]);
+    out[1] = static_cast<std::uint8_t>(table[g[c]]);
+    out[2] = static_cast<std::uint8_t>(table[third[c]]);
+    if constexpr (Size == 4) out[3] = 255;
+  }
+}
+
+}  // namespace
+
+void curveRGB24Scalar(const U16* r, const U16* g, const U16* b, std::uint8_t* out,
+                      std::int32_t width, const U16* table) {
+  curvePels8<3, 0>(r, g, b, out, width, table);
+}
+void curveBGR24Scalar(const U16* r, const U16* g, const U16* b, std::uint8_t* out,
+                      std::int32_t width, const U16* table) {
+  curvePels8<3, 2>(r, g, b, out, width, table);
+}
+void curveRGBA32Scalar(const U16* r, const U16* g, const U16* b, std::uint8_t* out,
+                       std::int32_t width, const U16* table) {
+  curvePels8<4, 0>(r, g, b, out, width, table);
+}
+void curveBGRA32Scalar(const U16* r, const U16* g, const U16* b, std::uint8_t* out,
+                       std::int32_t width, const U16* table) {
+  curvePels8<4, 2>(r, g, b, out, width, table);
+}
+
 }  // namespace pxl::raw::kernels

@@ -29,6 +29,7 @@ struct SimdKernels : SimdUnpack<O, Tail>, SimdRows<O, Tail>, SimdStores<O, Tail>
   using SimdStores<O, Tail>::interiorPels8;
   using SimdStores<O, Tail>::streamInteriorPlanes16;
   using SimdColour<O>::gradientRow;
+  using SimdColour<O>::matrixRow;
 };
 
 template <typename K>
@@ -65,8 +66,9 @@ constexpr KernelTable tableOf() noexcept {
           &K::template interiorPels8<4, 2>,
       },
       &K::streamInteriorPlanes16,
-      // The colour matrix and the curve stay the scalar references.
+      // The curve stays the scalar reference.
       &K::gradientRow,
+      &K::matrixRow,
   };
 }
 

@@ -4,12 +4,14 @@
 // stores separate and interleave the samples, widening multiplies and
 // narrowings do the arithmetic, and UYVY greyscale runs in steps of 64
 // pixels (WideStructureRows). RGB24 to planes is the shared row, one
-// de-interleaving load and three stores.
+// de-interleaving load and three stores, over two-register vectors
+// (Neon2) in its wide steps.
 #include "frame/compiler.h"
 
 #if PXL_ARCH_ARM64
 
 #include "frame/simd/neon.h"
+#include "frame/simd/neon2.h"
 #include "yuv/kernels/kernels.h"
 #include "yuv/kernels/neon_rows.h"
 #include "yuv/kernels/simd_kernels.h"
@@ -17,7 +19,7 @@
 namespace pxl::yuv::kernels {
 
 const KernelTable neonKernels =
-    SimdKernels<WideStructureRows<simd::Neon>, StructureRows<simd::Neon>>::table();
+    SimdKernels<WideStructureRows<simd::Neon, simd::Neon2>, StructureRows<simd::Neon>>::table();
 
 }  // namespace pxl::yuv::kernels
 

@@ -356,11 +356,16 @@ struct StructureRows : SimdRows<O> {
 // The wide steps of a set with structure loads: StructureRows<O> with the
 // UYVY greyscale row in steps of 64 pixels (and 32, for rows of 32 to 63),
 // whose four-register loads and store carry four blocks in three
-// instructions.
-template <typename O>
+// instructions, and, given a two-lane form Pairs of the set (Neon2), the
+// RGB24 planar row of the shared rows over it: 32 pixels a step, two
+// de-interleaving loads and three two-register stores, where one load a
+// turn waits for the pointer it advances (measured with llvm-mca:
+// 0.44 cycles a pixel against 0.63).
+template <typename O, typename Pairs = O>
 struct WideStructureRows : StructureRows<O> {
   using UyvyGrey = typename StructureRows<O>::template UyvyGreyBlocks<4>;
   using UyvyGreyHalf = typename StructureRows<O>::template UyvyGreyBlocks<2>;
+  using Rgb24Planes = typename SimdRows<Pairs>::Rgb24Planes;
 };
 
 }  // namespace
