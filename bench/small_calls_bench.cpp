@@ -1,6 +1,6 @@
-// Per-call cost: every export on regions of 8 x 1, 2 x 2, 16 x 16 and
-// 64 x 4 pixels, as a caller converting small tiles or one row at a time
-// gets it. At these sizes the time is the call's own setup (checks, tables,
+// Per-call cost: every export on regions of 8 x 1, 2 x 2, 16 x 16, 24 x 4,
+// 40 x 4, 56 x 4 and 64 x 4 pixels, as a caller converting small tiles or
+// one row at a time gets it. At these sizes the time is the call's own setup (checks, tables,
 // coefficients, scratch, the processor query and the dispatch) more than
 // its rows. Names are export/WxH (pixels); the counter ns/call is the
 // time of one call. The exports that compute with doubles are timed a
@@ -154,7 +154,9 @@ std::vector<std::pair<const char*, Call>> exports() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::pair<int, int> sizes[] = {{8, 1}, {2, 2}, {16, 16}, {64, 4}};
+  // 24 x 4, 40 x 4 and 56 x 4 end their rows below a vector step.
+  const std::pair<int, int> sizes[] = {{8, 1},  {2, 2},  {16, 16}, {24, 4},
+                                       {40, 4}, {56, 4}, {64, 4}};
   static const auto list = exports();
   for (const auto& [name, call] : list) {
     for (const auto& [w, h] : sizes) {

@@ -1,7 +1,7 @@
 // One loop per Bayer row step of the build's operation set, for llvm-mca's
 // estimate of cycles per pixel (bench/mca/run.sh): each loop runs two steps
 // of the set's widest vector per turn, as the rows' walk does
-// (simd::walk unrolls its loop of wide steps by two).
+// (simd::walkToEnd unrolls its loop of wide steps by two).
 // Not part of the library or its tests.
 #include <cstddef>
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "frame/cleanup.h"
+#include "frame/simd/streaming.h"
 #include "pxl/raw.h"
 #include "raw/colour.h"
 #include "raw/formats.h"
@@ -95,17 +96,19 @@ struct DemosaicRows {
 constexpr int kDemosaicRowCount = 10;
 constexpr int kStageRowCount = 3;
 
-// The horizontal pass of source row j into its ring slot.
+bool isRedRow(const Call& call, std::int32_t r) noexcept { return ((r + call.p1) & 1) == 0; }
+
+// The horizontal pass of source row j: its own colour into `own`, its
+// green into its ring slot.
 void prepareRow(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
-                std::int32_t j) {
+                std::int32_t j, U16* own) {
   samplesOf(call, k, j, s.samples);
   const int slot = j % 3;
-  const bool redRow = ((j + call.p1) & 1) == 0;
-  const bool ownAtEven = redRow == (call.p0 == 1);
+  const bool ownAtEven = isRedRow(call, j) == (call.p0 == 1);
   if (ownAtEven)
-    k.horizontalPass(s.samples, call.width, s.own[slot], s.green[slot]);
+    k.horizontalPass(s.samples, call.width, own, s.green[slot]);
   else
-    k.horizontalPass(s.samples, call.width, s.green[slot], s.own[slot]);
+    k.horizontalPass(s.samples, call.width, s.green[slot], own);
 }
 
 // The red, green and blue rows of output row r, from the ring.
@@ -115,31 +118,33 @@ struct Colours {
   const U16* blue;
 };
 
+// The own colour rows of the ring: `own[j % 3]` holds source row j's.
+using OwnRing = const U16* const*;
+
 Colours coloursOf(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
-                  std::int32_t r) {
+                  OwnRing ownOf, std::int32_t r) {
   const std::int32_t h = call.height;
   const int slot = r % 3;
-  const U16* own = s.own[slot];
+  const U16* own = ownOf[slot];
   const U16* missing;
   const U16* green;
   if (h == 1) {
     missing = s.green[0];
     green = s.green[0];
   } else if (r == 0) {
-    missing = s.own[1];
+    missing = ownOf[1];
     green = s.green[0];
   } else if (r == h - 1) {
-    missing = s.own[(r - 1) % 3];
+    missing = ownOf[(r - 1) % 3];
     green = s.green[slot];
   } else {
     const int above = (r - 1) % 3, below = (r + 1) % 3;
-    k.meanRows(s.own[above], s.own[below], s.missing, call.width);
+    k.meanRows(ownOf[above], ownOf[below], s.missing, call.width);
     k.blendRows(s.green[above], s.green[below], s.green[slot], s.blended, call.width);
     missing = s.missing;
     green = s.blended;
   }
-  const bool redRow = ((r + call.p1) & 1) == 0;
-  return redRow ? Colours{own, green, missing} : Colours{missing, green, own};
+  return isRedRow(call, r) ? Colours{own, green, missing} : Colours{missing, green, own};
 }
 
 // Whether the curve's lookups are the store itself (the interleaved 8-bit
@@ -237,6 +242,93 @@ void gradientRows(const Call& call, const kernels::KernelTable& k, const Demosai
   }
 }
 
+// How the bilinear demosaic stores its rows. Planes: 16-bit planes in
+// native scale, written in place: each row's own colour by its horizontal
+// pass, the missing colour and the green by the vertical mean and blend,
+// with no copy. Interleaved8: 8-bit pels, each interior row stored straight
+// from the ring by the fused kernel. Rows: every row through storeRow.
+// (The colour stage, when it applies, needs the three colours first.)
+// StreamPlanes: the same planes when the rows written take 8 MiB or
+// more, far beyond the caches: each interior row's three plane rows by
+// streaming stores from the ring (the own colour stays in scratch, as the
+// rows next to it read it), the first and last rows through storeRow.
+enum class BilinearStore { Planes, StreamPlanes, Interleaved8, Rows };
+
+constexpr std::uint64_t kStreamingBytes = std::uint64_t{8} << 20;
+
+BilinearStore bilinearStoreOf(const Call& call, std::int32_t rowCount) noexcept {
+  if (call.quality.matrixApplies || curveApplies(call.quality)) return BilinearStore::Rows;
+  if (call.format == PXLRAW_FORMAT_PLANES16 && call.scale.full16 == 0) {
+    const std::uint64_t bytes = std::uint64_t{6} * static_cast<std::uint64_t>(call.width) *
+                                static_cast<std::uint64_t>(rowCount);
+    return bytes >= kStreamingBytes ? BilinearStore::StreamPlanes : BilinearStore::Planes;
+  }
+  if (call.format >= PXLRAW_FORMAT_RGB24 && call.format <= PXLRAW_FORMAT_BGRA32)
+    return BilinearStore::Interleaved8;
+  return BilinearStore::Rows;
+}
+
+// The missing colour and the green of row r of a PLANES16 native output
+// into their planes; the own colour is there already.
+void storePlanesInPlace(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
+                        OwnRing ownOf, std::int32_t r) {
+  const std::int32_t w = call.width, h = call.height;
+  const bool redRow = isRedRow(call, r);
+  U16* missing = planeRow<U16>(call, redRow ? 2 : 0, r);
+  U16* green = planeRow<U16>(call, 1, r);
+  const int slot = r % 3;
+  if (h > 1 && r > 0 && r < h - 1) {
+    const int above = (r - 1) % 3, below = (r + 1) % 3;
+    k.meanRows(ownOf[above], ownOf[below], missing, w);
+    k.blendRows(s.green[above], s.green[below], s.green[slot], green, w);
+    return;
+  }
+  const Colours c = coloursOf(call, k, s, ownOf, r);
+  k.storePlane16(redRow ? c.blue : c.red, missing, w, call.scale);
+  k.storePlane16(c.green, green, w, call.scale);
+}
+
+void bilinearRows(const Call& call, const kernels::KernelTable& k, const DemosaicRows& s,
+                  std::int32_t first, std::int32_t end) {
+  const BilinearStore how = bilinearStoreOf(call, end - first);
+  const std::int32_t last = call.height - 1;
+  const U16* ownOf[3] = {s.own[0], s.own[1], s.own[2]};
+  // Source rows first - 1 .. first + 1 that exist, then one more per row.
+  std::int32_t next = first > 0 ? first - 1 : 0;
+  for (std::int32_t r = first; r < end; ++r) {
+    const std::int32_t needed = r < last ? r + 1 : last;
+    for (; next <= needed; ++next) {
+      // The own colour of a row this call writes goes to its plane at once.
+      U16* own = s.own[next % 3];
+      if (how == BilinearStore::Planes && next >= first && next < end)
+        own = planeRow<U16>(call, isRedRow(call, next) ? 0 : 2, next);
+      prepareRow(call, k, s, next, own);
+      ownOf[next % 3] = own;
+    }
+    const bool interior = r > 0 && r < last;
+    if (how == BilinearStore::Planes) {
+      storePlanesInPlace(call, k, s, ownOf, r);
+    } else if (how == BilinearStore::StreamPlanes && interior) {
+      const int above = (r - 1) % 3, below = (r + 1) % 3, slot = r % 3;
+      const kernels::InteriorRows rows{ownOf[slot],     ownOf[above],     ownOf[below],
+                                       s.green[slot], s.green[above], s.green[below]};
+      const bool redRow = isRedRow(call, r);
+      k.streamInteriorPlanes16(rows, planeRow<U16>(call, redRow ? 0 : 2, r),
+                               planeRow<U16>(call, redRow ? 2 : 0, r), planeRow<U16>(call, 1, r),
+                               call.width);
+    } else if (how == BilinearStore::Interleaved8 && interior) {
+      const int above = (r - 1) % 3, below = (r + 1) % 3, slot = r % 3;
+      const kernels::InteriorRows rows{ownOf[slot],     ownOf[above],     ownOf[below],
+                                       s.green[slot], s.green[above], s.green[below]};
+      const int order = (call.format - PXLRAW_FORMAT_RGB24) ^ (isRedRow(call, r) ? 0 : 1);
+      k.interiorPels8[order](rows, planeRow<std::uint8_t>(call, 0, r), call.width, call.scale);
+    } else {
+      storeRow(call, k, s, r, coloursOf(call, k, s, ownOf, r));
+    }
+  }
+  if (how == BilinearStore::StreamPlanes) simd::endStreamingStores();
+}
+
 Status demosaicRows(const Call& call, const kernels::KernelTable& k, std::int32_t first,
                     std::int32_t end) {
   return frame::withCleanupList<1>([&](auto& list) -> Status {
@@ -263,14 +355,7 @@ Status demosaicRows(const Call& call, const kernels::KernelTable& k, std::int32_
       gradientRows(call, k, s, first, end);
       return statusOk;
     }
-    const std::int32_t last = call.height - 1;
-    // Source rows first - 1 .. first + 1 that exist, then one more per row.
-    std::int32_t next = first > 0 ? first - 1 : 0;
-    for (std::int32_t r = first; r < end; ++r) {
-      const std::int32_t needed = r < last ? r + 1 : last;
-      for (; next <= needed; ++next) prepareRow(call, k, s, next);
-      storeRow(call, k, s, r, coloursOf(call, k, s, r));
-    }
+    bilinearRows(call, k, s, first, end);
     return statusOk;
   });
 }

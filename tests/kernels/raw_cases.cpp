@@ -64,8 +64,10 @@ struct GuardedRow {
 
 // The destination of one call: `bytes` bytes between canary margins.
 struct Destination {
-  Destination(std::int64_t bytes, std::uint8_t canary)
-      : image(1, bytes, bytes, canary, kMargin, kMargin) {}
+  // `shift` bytes more before the row than the margin: rows at every
+  // alignment.
+  Destination(std::int64_t bytes, std::uint8_t canary, std::size_t shift = 0)
+      : image(1, bytes, bytes, canary, kMargin, kMargin + shift) {}
   std::uint8_t* data() { return image.data(); }
   U16* words() { return image.as<U16>(); }
   CanaryImage image;
@@ -271,6 +273,61 @@ void compareStores(const KernelTable& variant, const KernelTable& reference) {
       }
 }
 
+// The fused interior store of every byte order: six horizontal-pass rows
+// of values up to a random white level (as the ring holds them), each
+// between guard pages.
+void compareInterior(const KernelTable& variant, const KernelTable& reference) {
+  for (const std::int32_t width : widthsIn(1))
+    for (const GuardAt guard : {GuardAt::End, GuardAt::Start}) {
+      const std::uint32_t white = randomWhite();
+      const rk::OutputScale scale = rk::outputScaleFor(white, false);
+      const GuardedRow own(2 * width, guard), ownAbove(2 * width, guard), ownBelow(2 * width, guard),
+          green(2 * width, guard), greenAbove(2 * width, guard), greenBelow(2 * width, guard);
+      for (const GuardedRow* row : {&own, &ownAbove, &ownBelow, &green, &greenAbove, &greenBelow})
+        fillValues(row->words(), width, white);
+      const rk::InteriorRows rows{own.words(),   ownAbove.words(),   ownBelow.words(),
+                                  green.words(), greenAbove.words(), greenBelow.words()};
+      SCOPED_TRACE("width " + std::to_string(width) + ", white " + std::to_string(white));
+      for (int f = 0; f < rk::kInteriorPels8Count; ++f) {
+        SCOPED_TRACE("byte order " + std::to_string(f));
+        const std::int64_t size = f < 2 ? 3 : 4;
+        Destination expected(size * width, 0xA5), actual(size * width, 0x5A);
+        reference.interiorPels8[f](rows, expected.data(), width, scale);
+        variant.interiorPels8[f](rows, actual.data(), width, scale);
+        ASSERT_TRUE(same(actual, expected));
+      }
+    }
+}
+
+// The streaming interior planes: the three output rows each at its own
+// alignment (the streaming stores start at the first 16-byte boundary).
+void compareInteriorPlanes(const KernelTable& variant, const KernelTable& reference) {
+  for (const std::int32_t width : widthsIn(1))
+    for (const GuardAt guard : {GuardAt::End, GuardAt::Start}) {
+      const GuardedRow own(2 * width, guard), ownAbove(2 * width, guard), ownBelow(2 * width, guard),
+          green(2 * width, guard), greenAbove(2 * width, guard), greenBelow(2 * width, guard);
+      const std::uint32_t max = randomInt(0, 1) != 0 ? 65535u : 4095u;
+      for (const GuardedRow* row : {&own, &ownAbove, &ownBelow, &green, &greenAbove, &greenBelow})
+        fillValues(row->words(), width, max);
+      const rk::InteriorRows rows{own.words(),   ownAbove.words(),   ownBelow.words(),
+                                  green.words(), greenAbove.words(), greenBelow.words()};
+      std::size_t shifts[3];
+      for (std::size_t& shift : shifts) shift = 2 * static_cast<std::size_t>(randomInt(0, 7));
+      SCOPED_TRACE("width " + std::to_string(width) + ", plane offsets " +
+                   std::to_string(shifts[0]) + ", " + std::to_string(shifts[1]) + ", " +
+                   std::to_string(shifts[2]));
+      Destination expected[3] = {{2 * width, 0xA5, shifts[0]}, {2 * width, 0xA5, shifts[1]},
+                                 {2 * width, 0xA5, shifts[2]}};
+      Destination actual[3] = {{2 * width, 0x5A, shifts[0]}, {2 * width, 0x5A, shifts[1]},
+                               {2 * width, 0x5A, shifts[2]}};
+      reference.streamInteriorPlanes16(rows, expected[0].words(), expected[1].words(),
+                                       expected[2].words(), width);
+      variant.streamInteriorPlanes16(rows, actual[0].words(), actual[1].words(), actual[2].words(),
+                                     width);
+      for (int p = 0; p < 3; ++p) ASSERT_TRUE(same(actual[p], expected[p])) << "plane " << p;
+    }
+}
+
 // The mapping of the variant's plane store against the reference's for
 // values `values` at white level W: 8-bit, or 16-bit full scale.
 template <bool Full16>
@@ -335,6 +392,14 @@ void compareRaw(const KernelTable& variant, const KernelTable& reference) {
   {
     SCOPED_TRACE("stores");
     compareStores(variant, reference);
+  }
+  {
+    SCOPED_TRACE("fused interior stores");
+    compareInterior(variant, reference);
+  }
+  {
+    SCOPED_TRACE("streaming interior planes");
+    compareInteriorPlanes(variant, reference);
   }
   {
     SCOPED_TRACE("8-bit mapping");

@@ -4,6 +4,7 @@
 // row. The variants the processor cannot run are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -168,6 +169,64 @@ TEST_F(RawKernels, GreyAndStores) {
                                    << white;
           }
         }
+  });
+}
+
+// The fused interior store is the vertical mean and blend, then the pel
+// store with the own colour as red: of the scalar rows, in each byte order.
+TEST_F(RawKernels, FusedInteriorStoreIsMeanBlendThenStore) {
+  forEachVariant([](const KernelTable& k, const std::string& name) {
+    const StorePels8 KernelTable::*stores[] = {&KernelTable::storeRGB24, &KernelTable::storeBGR24,
+                                               &KernelTable::storeRGBA32,
+                                               &KernelTable::storeBGRA32};
+    for (std::int32_t width = 1; width <= 300; width += (width < 40 ? 1 : 7))
+      for (std::uint32_t white : {1u, 255u, 4031u, 40000u, 65535u}) {
+        const std::vector<U16> own = randomRow(width, white), above = randomRow(width, white),
+                               below = randomRow(width, white), green = randomRow(width, white),
+                               greenAbove = randomRow(width, white),
+                               greenBelow = randomRow(width, white);
+        std::vector<U16> missing(own.size()), blended(own.size());
+        scalarKernels.meanRows(above.data(), below.data(), missing.data(), width);
+        scalarKernels.blendRows(greenAbove.data(), greenBelow.data(), green.data(), blended.data(),
+                                width);
+        const InteriorRows rows{own.data(),   above.data(),      below.data(),
+                                green.data(), greenAbove.data(), greenBelow.data()};
+        const OutputScale s = outputScaleFor(white, false);
+        for (int i = 0; i < kInteriorPels8Count; ++i) {
+          auto want = outputRow<std::uint8_t>(4 * width, kCanary8), got = want;
+          (scalarKernels.*stores[i])(own.data(), blended.data(), missing.data(), want.data(), width,
+                                     s);
+          k.interiorPels8[i](rows, got.data(), width, s);
+          ASSERT_EQ(got, want) << name << " order " << i << ", width " << width << " white "
+                               << white;
+        }
+      }
+  });
+}
+
+// The streaming interior planes are the own colour, the vertical mean and
+// the blend of the scalar rows.
+TEST_F(RawKernels, InteriorPlanesAreOwnMeanAndBlend) {
+  forEachVariant([](const KernelTable& k, const std::string& name) {
+    for (std::int32_t width = 1; width <= 300; width += (width < 40 ? 1 : 7)) {
+      const std::vector<U16> own = randomRow(width, 65535), above = randomRow(width, 65535),
+                             below = randomRow(width, 65535), green = randomRow(width, 65535),
+                             greenAbove = randomRow(width, 65535),
+                             greenBelow = randomRow(width, 65535);
+      auto wantMissing = outputRow<U16>(width, kCanary16), wantGreen = wantMissing;
+      scalarKernels.meanRows(above.data(), below.data(), wantMissing.data(), width);
+      scalarKernels.blendRows(greenAbove.data(), greenBelow.data(), green.data(), wantGreen.data(),
+                              width);
+      auto wantOwn = outputRow<U16>(width, kCanary16);
+      std::copy(own.begin(), own.end(), wantOwn.begin());
+      auto gotOwn = outputRow<U16>(width, kCanary16), gotMissing = gotOwn, gotGreen = gotOwn;
+      const InteriorRows rows{own.data(),   above.data(),      below.data(),
+                              green.data(), greenAbove.data(), greenBelow.data()};
+      k.streamInteriorPlanes16(rows, gotOwn.data(), gotMissing.data(), gotGreen.data(), width);
+      ASSERT_EQ(gotOwn, wantOwn) << name << " own, width " << width;
+      ASSERT_EQ(gotMissing, wantMissing) << name << " missing, width " << width;
+      ASSERT_EQ(gotGreen, wantGreen) << name << " green, width " << width;
+    }
   });
 }
 

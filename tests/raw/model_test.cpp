@@ -119,3 +119,25 @@ TEST(RawRows, EveryBandEqualsTheWholeFrame) {
 }
 
 }  // namespace
+
+// PLANES16 frames whose planes take 8 MiB and more, which the library
+// writes by streaming stores, in native scale: whole, and in bands below
+// and above that size (the band's first and last rows read their
+// neighbours outside it), at an odd plane alignment too.
+TEST(RawModel, LargePlanes16) {
+  for (const std::int32_t padding : {0, 2}) {
+    Case c;
+    c.width = 1030;
+    c.height = 1400;  // 6 * 1030 * 1400 bytes: 8.25 MiB
+    c.depth = {PXLRAW_PACKING_CSI2, 12};
+    c.pattern = pxltest::randomInt(0, 3);
+    c.format = PXLRAW_FORMAT_PLANES16;
+    rawtest::randomOptions(c);
+    c.options.full16 = false;
+    c.outputPadding = padding;
+    SCOPED_TRACE(c.describe());
+    ASSERT_TRUE(rawtest::runCase(c));
+    ASSERT_TRUE(rawtest::runCase(c, 1, c.height - 2));
+    ASSERT_TRUE(rawtest::runCase(c, 600, 5));
+  }
+}

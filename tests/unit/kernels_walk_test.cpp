@@ -1,6 +1,7 @@
 // The row walk of the Bayer kernels: whatever a set's widest step (8, 16,
-// 32 or 64 columns), every span that is a multiple of 8 is covered exactly
-// once, in steps that never reach past its end.
+// 32 or 64 columns), every span that is a multiple of 8 is covered to its
+// end, in steps of one width that never reach past it, each column once
+// or, under the last step moved back, twice.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +17,7 @@ void expectEverySpanCoveredOnce() {
     for (std::int32_t span = 8; span <= 1024; span += 8) {
       std::vector<int> hits(static_cast<std::size_t>(begin + span), 0);
       bool fits = true;
-      const std::int32_t covered = pxl::simd::walk<Widest, 8>(
+      const std::int32_t covered = pxl::simd::walkToEnd<Widest, 8>(
           begin, begin + span, [&]<int N>(std::int32_t i) {
             static_assert(N >= 8 && N <= Widest);
             if (i < begin || i + N > begin + span) fits = false;
@@ -24,14 +25,21 @@ void expectEverySpanCoveredOnce() {
           });
       ASSERT_EQ(covered, begin + span);
       ASSERT_TRUE(fits) << "widest " << Widest << ", span " << span << ": a step reaches past";
-      for (std::int32_t c = begin; c < begin + span; ++c)
-        ASSERT_EQ(hits[std::size_t(c)], 1)
+      // Columns the moved-back step converts again: those of the last
+      // step before it, from begin + span - width on.
+      int width = Widest;
+      while (width > span) width /= 2;
+      const std::int32_t whole = begin + span / width * width;
+      for (std::int32_t c = begin; c < begin + span; ++c) {
+        const bool again = whole < begin + span && c >= begin + span - width && c < whole;
+        ASSERT_EQ(hits[std::size_t(c)], again ? 2 : 1)
             << "widest " << Widest << ", span " << span << ", column " << c;
+      }
     }
   }
 }
 
-TEST(KernelWalk, EveryWidestStepCoversEverySpanOnce) {
+TEST(KernelWalk, EveryWidestStepCoversEverySpan) {
   expectEverySpanCoveredOnce<8>();
   expectEverySpanCoveredOnce<16>();
   expectEverySpanCoveredOnce<32>();

@@ -1,18 +1,19 @@
-// The two forms of the shared tail rule (src/frame/simd/walk.h), on every
-// span from 0 to 300 columns after two starts, for one-width sets and sets
-// of several widths:
-// - walk(): every column covered at most once, by whole steps inside the
-//   span, widest first, at most one step of each narrower width; what it
-//   returns is the first column left, fewer than Narrowest before the end;
+// The shared tail rule (src/frame/simd/walk.h), on every span from 0 to 300
+// columns after two starts, for one-width sets and sets of several widths:
 // - walkToEnd() and walkToEndMaking(): one width per span, the widest
 //   that fits; every column covered at least once and at most twice, by
 //   steps inside the span, the only overlap the last step's; the span is
 //   covered to its end, or not at all when it is shorter than Narrowest;
 //   walkToEndMaking() makes the one step it runs, once, and none for a
-//   span it does not cover.
+//   span it does not cover;
+// - a row run in place with two-part steps: every column of the span
+//   converted exactly once from its own value (the moved-back step reads
+//   before any step writes), nothing outside the span touched.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "frame/simd/walk.h"
@@ -24,7 +25,7 @@ struct Call {
   int width;
 };
 
-enum class Form { walk, toEnd, toEndMaking };
+enum class Form { toEnd, toEndMaking };
 
 // The steps a form calls over [begin, end); `made` counts the steps
 // walkToEndMaking() made.
@@ -34,9 +35,7 @@ std::vector<Call> callsOf(std::ptrdiff_t begin, std::ptrdiff_t end, std::ptrdiff
   std::vector<Call> calls;
   made = 0;
   const auto step = [&calls]<int N>(std::ptrdiff_t i) { calls.push_back({i, N}); };
-  if constexpr (F == Form::walk) {
-    left = pxl::simd::walk<Widest, Narrowest>(begin, end, step);
-  } else if constexpr (F == Form::toEnd) {
+  if constexpr (F == Form::toEnd) {
     left = pxl::simd::walkToEnd<Widest, Narrowest>(begin, end, step);
   } else {
     left = pxl::simd::walkToEndMaking<Widest, Narrowest>(begin, end, [&]<int N>() {
@@ -57,35 +56,6 @@ bool countHits(const std::vector<Call>& calls, std::ptrdiff_t begin, std::ptrdif
     for (int k = 0; k < c.width; ++k) ++hits[static_cast<std::size_t>(c.at + k)];
   }
   return true;
-}
-
-template <int Widest, int Narrowest>
-void expectWalk() {
-  for (std::ptrdiff_t begin : {0, 5}) {
-    for (std::ptrdiff_t span = 0; span <= 300; ++span) {
-      const std::ptrdiff_t end = begin + span;
-      std::ptrdiff_t left = -1;
-      int made = 0;
-      const std::vector<Call> calls = callsOf<Widest, Narrowest, Form::walk>(begin, end, left, made);
-      std::vector<int> hits;
-      ASSERT_TRUE(countHits(calls, begin, end, hits)) << "span " << span;
-      ASSERT_GE(left, begin);
-      ASSERT_LT(end - left, Narrowest) << "span " << span;
-      for (std::ptrdiff_t c = begin; c < end; ++c)
-        ASSERT_EQ(hits[static_cast<std::size_t>(c)], c < left ? 1 : 0)
-            << "span " << span << ", column " << c;
-      // Widest steps first, then each narrower width at most once, in order.
-      std::ptrdiff_t at = begin;
-      int previous = Widest;
-      for (const Call& c : calls) {
-        ASSERT_EQ(c.at, at);
-        ASSERT_TRUE(c.width < previous || (c.width == Widest && previous == Widest))
-            << "span " << span;
-        previous = c.width;
-        at += c.width;
-      }
-    }
-  }
 }
 
 template <int Widest, int Narrowest, Form F>
@@ -124,14 +94,6 @@ void expectWalkToEnd() {
   }
 }
 
-TEST(SimdWalk, NarrowerStepsAtMostOnceEach) {
-  expectWalk<1, 1>();
-  expectWalk<16, 16>();
-  expectWalk<32, 16>();
-  expectWalk<16, 1>();
-  expectWalk<64, 8>();
-}
-
 template <Form F>
 void expectWalkToEndWidths() {
   expectWalkToEnd<1, 1, F>();
@@ -144,6 +106,52 @@ void expectWalkToEndWidths() {
 TEST(SimdWalk, MovedBackLastStepEndsAtTheSpanEnd) {
   expectWalkToEndWidths<Form::toEnd>();
   expectWalkToEndWidths<Form::toEndMaking>();
+}
+
+// An in-place row of two-part steps: each value v becomes 3v + 1 (mod
+// 2^32), so a column converted from a converted value shows.
+template <int Widest, int Narrowest>
+void expectInPlace() {
+  for (std::ptrdiff_t begin : {0, 5}) {
+    for (std::ptrdiff_t span = 0; span <= 300; ++span) {
+      const std::ptrdiff_t end = begin + span;
+      std::vector<std::uint32_t> row(static_cast<std::size_t>(end + 3));
+      for (std::size_t k = 0; k < row.size(); ++k) row[k] = static_cast<std::uint32_t>(k * 7 + 1);
+      const std::vector<std::uint32_t> before = row;
+      std::uint32_t* const data = row.data();
+      const std::ptrdiff_t left =
+          pxl::simd::walkToEndMaking<Widest, Narrowest>(begin, end, [data]<int N>() {
+            struct Step {
+              std::uint32_t* data;
+              std::array<std::uint32_t, N> read(std::ptrdiff_t i) const {
+                std::array<std::uint32_t, N> v;
+                for (int k = 0; k < N; ++k) v[k] = data[i + k];
+                return v;
+              }
+              void write(std::ptrdiff_t i, const std::array<std::uint32_t, N>& v) const {
+                for (int k = 0; k < N; ++k) data[i + k] = 3 * v[k] + 1;
+              }
+            };
+            return Step{data};
+          });
+      const bool covered = span >= Narrowest;
+      ASSERT_EQ(left, covered ? end : begin) << "span " << span;
+      for (std::size_t k = 0; k < row.size(); ++k) {
+        const auto c = static_cast<std::ptrdiff_t>(k);
+        const bool inSpan = covered && c >= begin && c < end;
+        ASSERT_EQ(row[k], inSpan ? 3 * before[k] + 1 : before[k])
+            << "span " << span << ", column " << c;
+      }
+    }
+  }
+}
+
+TEST(SimdWalk, InPlaceRowsConvertEachColumnOnce) {
+  expectInPlace<1, 1>();
+  expectInPlace<16, 16>();
+  expectInPlace<32, 16>();
+  expectInPlace<16, 1>();
+  expectInPlace<64, 8>();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The AVX2 row kernels: 32 columns per step, finished with the 16- and
-// 8-column SSE2 steps (VEX-encoded here), and the one-pass greyscale
-// kernel. This file alone is compiled with AVX2 enabled; everything in it
+// The AVX2 row kernels: 32 columns per step, the last moved back to end at
+// the row's end, rows narrower than 32 columns in the 16- or 8-column SSE2
+// steps (VEX-encoded here), and the one-pass greyscale kernel. This file alone is compiled with AVX2 enabled; everything in it
 // except the table has internal linkage, so none of its code can be merged
 // into or inlined by baseline code. The table is only read after the
 // processor record reported AVX2.

@@ -1,6 +1,6 @@
-// The Advanced SIMD row kernels of arm64: 16 columns per step, and one
-// 8-column step to finish a row whose width is an odd multiple of 8. The
-// same rows as SSE2's, so the same bytes.
+// The Advanced SIMD row kernels of arm64: 16 columns per step, the last
+// moved back to end at the row's end (8-column steps for a row of 8
+// columns). The same rows as SSE2's, so the same bytes.
 #include "frame/compiler.h"
 
 #if PXL_ARCH_ARM64

@@ -3,11 +3,13 @@
 // its widest set O and the one-lane set O1 of its architecture (the same
 // set where it has one lane) and makes its table with tableOf.
 //
-// A row is walked by simd::walk (frame/simd/walk.h): steps of the whole vector
-// (16 * O::kLanes columns) while they fit, then at most one step of 16 and
-// one of 8 columns, both in O1. Every accepted width is a multiple of 8,
-// so the 8-column step always finishes the row and no byte past the row is
-// read or written. Internal linkage, like the operation sets.
+// A row is walked by the tail rule (simd::walkToEnd, frame/simd/walk.h):
+// steps of the widest width that fits the row (the whole vector, 16 *
+// O::kLanes columns, or O1's 16 or 8 columns), and one more moved back to
+// end at the row's end. Every step writes rows distinct from those it
+// reads, from their bytes alone, and every accepted width is a multiple of
+// 8, so the 8-column step is the narrowest a row needs, and no byte past
+// the row is read or written. Internal linkage, like the operation sets.
 #pragma once
 
 #include <cstddef>
@@ -282,7 +284,7 @@ struct SimdRows {
   // Calls step.template operator()<N>(i) over [begin, end), a multiple of 8.
   template <typename Step>
   PXL_ALWAYS_INLINE static void walk(std::int32_t begin, std::int32_t end, Step&& step) {
-    simd::walk<kWidest, 8>(begin, end, step);
+    simd::walkToEnd<kWidest, 8>(begin, end, step);
   }
 
   static void splitMosaicRow(std::uint8_t* evenDst, std::uint8_t* oddDst, Row src,
@@ -343,17 +345,23 @@ struct SimdRows {
   static bool streams(const std::uint8_t* out) {
     return O::kStreamingStores && (reinterpret_cast<std::uintptr_t>(out) & 15) == 0;
   }
+  // The same for a row of one byte per column: its width a multiple of 16
+  // as well, so that the step moved back to its end starts at a 16-byte
+  // boundary too.
+  static bool streamsBytes(const std::uint8_t* out, std::int32_t width) {
+    return streams(out) && width % 16 == 0;
+  }
 
   static void blendGreenRowsStreaming(Row first, Row middle, Row third, std::uint8_t* out,
                                       std::int32_t width) {
-    if (!streams(out)) return blendGreenRows(first, middle, third, out, width);
+    if (!streamsBytes(out, width)) return blendGreenRows(first, middle, third, out, width);
     walk(0, width, [&]<int N>(std::int32_t i) {
       StepsOf<N>::template blend<true>(first, third, middle, out, i);
     });
   }
 
   static void averageRowsStreaming(Row a, Row b, std::uint8_t* out, std::int32_t width) {
-    if (!streams(out)) return averageRows(a, b, out, width);
+    if (!streamsBytes(out, width)) return averageRows(a, b, out, width);
     walk(0, width,
          [&]<int N>(std::int32_t i) { StepsOf<N>::template average<true>(a, b, out, i); });
   }
@@ -382,8 +390,8 @@ struct SimdRows {
   }
 
   // packRGB16 and packRGB32 by streaming stores where the row streams
-  // (every step's pels then start at a 16-byte boundary), with ordinary
-  // stores otherwise.
+  // (every step's pels, at a multiple of 8 columns of 2 or 4 bytes, then
+  // start at a 16-byte boundary), with ordinary stores otherwise.
   template <Pair P>
   static void packRGB16Streaming(Row red, const GreenRows& green, Row blue, std::uint8_t* out,
                                  std::int32_t width) {

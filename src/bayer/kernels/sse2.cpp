@@ -1,5 +1,5 @@
-// The SSE2 row kernels: 16 columns per step, and one 8-column step to
-// finish a row whose width is an odd multiple of 8.
+// The SSE2 row kernels: 16 columns per step, the last moved back to end at
+// the row's end (8-column steps for a row of 8 columns).
 #include "frame/compiler.h"
 
 #if PXL_ARCH_X86_64

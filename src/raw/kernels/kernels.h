@@ -145,6 +145,39 @@ using StorePels8 = void (*)(const std::uint16_t* r, const std::uint16_t* g,
                             const std::uint16_t* b, std::uint8_t* out, std::int32_t width,
                             const OutputScale& scale);
 
+// ---- Fused demosaic and store ------------------------------------------------
+
+// The horizontal-pass rows of an interior mosaic row and of the rows above
+// and below it: their own colour (the colour the row samples, red or
+// blue) and their green.
+struct InteriorRows {
+  const std::uint16_t* own;
+  const std::uint16_t* ownAbove;
+  const std::uint16_t* ownBelow;
+  const std::uint16_t* green;
+  const std::uint16_t* greenAbove;
+  const std::uint16_t* greenBelow;
+};
+
+// The final interleaved 8-bit pels of an interior row at once: with
+//   first[i] = own[i], third[i] = m(ownAbove[i], ownBelow[i]) (the missing
+//   colour), second[i] = m(green[i], m(greenAbove[i], greenBelow[i])),
+// out as StorePels8 stores r = first, g = second, b = third, in the byte
+// order of its index: 0 RGB24, 1 BGR24, 2 RGBA32, 3 BGRA32. (A row whose
+// own colour is blue takes the index of the other byte order, index ^ 1.)
+using InteriorPels8 = void (*)(const InteriorRows& rows, std::uint8_t* out, std::int32_t width,
+                               const OutputScale& scale);
+constexpr int kInteriorPels8Count = 4;
+
+// The native-scale 16-bit planes of an interior row at once: ownOut[i] =
+// own[i], missingOut[i] = m(ownAbove[i], ownBelow[i]), greenOut[i] =
+// m(green[i], m(greenAbove[i], greenBelow[i])), by streaming stores where
+// the variant's set has them (for outputs too large for the caches; the
+// driver orders them before the call returns).
+using InteriorPlanes16 = void (*)(const InteriorRows& rows, std::uint16_t* ownOut,
+                                  std::uint16_t* missingOut, std::uint16_t* greenOut,
+                                  std::int32_t width);
+
 struct KernelTable {
   UnpackRow unpack[kUnpackingCount];
   BalanceRow balance;
@@ -159,6 +192,8 @@ struct KernelTable {
   StorePels8 storeBGR24;
   StorePels8 storeRGBA32;
   StorePels8 storeBGRA32;
+  InteriorPels8 interiorPels8[kInteriorPels8Count];
+  InteriorPlanes16 streamInteriorPlanes16;
   // The picture-quality rows (colour_rows.h). A variant's table without
   // its own takes the scalar references.
   GradientRow gradientRow = &gradientRowScalar;

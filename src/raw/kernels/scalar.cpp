@@ -176,6 +176,31 @@ void storePels8(const U16* r, const U16* g, const U16* b, std::uint8_t* out, std
   }
 }
 
+// The interior row's three colours, then the stores of StorePels8 with the
+// own colour as red.
+template <int Size, int First>
+void interiorPels8(const InteriorRows& rows, std::uint8_t* out, std::int32_t width,
+                   const OutputScale& s) {
+  for (std::int32_t i = 0; i < width; ++i) {
+    const U16 missing = mean(rows.ownAbove[i], rows.ownBelow[i]);
+    const U16 green = mean(rows.green[i], mean(rows.greenAbove[i], rows.greenBelow[i]));
+    std::uint8_t* p = out + Size * static_cast<std::int64_t>(i);
+    p[First] = value8(rows.own[i], s);
+    p[1] = value8(green, s);
+    p[2 - First] = value8(missing, s);
+    if constexpr (Size == 4) p[3] = 255;
+  }
+}
+
+void interiorPlanes16(const InteriorRows& rows, U16* ownOut, U16* missingOut, U16* greenOut,
+                      std::int32_t width) {
+  for (std::int32_t i = 0; i < width; ++i) {
+    ownOut[i] = rows.own[i];
+    missingOut[i] = mean(rows.ownAbove[i], rows.ownBelow[i]);
+    greenOut[i] = mean(rows.green[i], mean(rows.greenAbove[i], rows.greenBelow[i]));
+  }
+}
+
 }  // namespace
 
 extern const KernelTable scalarKernels = {
@@ -203,6 +228,8 @@ extern const KernelTable scalarKernels = {
     &storePels8<3, 2>,
     &storePels8<4, 0>,
     &storePels8<4, 2>,
+    {&interiorPels8<3, 0>, &interiorPels8<3, 2>, &interiorPels8<4, 0>, &interiorPels8<4, 2>},
+    &interiorPlanes16,
     &gradientRowScalar,
     &matrixRowScalar,
     &curveRowScalar,

@@ -62,6 +62,39 @@ struct SimdRows {
     }
     Tail::balance(in, out, width, i, l);
   }
+  // The same with every gain below 65536 and b first limited to `limit`,
+  // the least b at which the result reaches white (or 65535): min(g, white)
+  // is the same for every b at or above it, and the products of b <= limit
+  // stay below 2^28 - 2048 (checked by the caller), so hi stays below 4096
+  // and the sum needs no saturation.
+  static void limitedLevelsSpan(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,
+                                const RowLevels& l, const std::uint32_t (&limit)[2]) {
+    const V black = byParity(l.black[0], l.black[1]);
+    const V gain = byParity(l.gain[0], l.gain[1]);
+    const V bound = byParity(limit[0], limit[1]);
+    const V white = O::set16(static_cast<int>(l.white));
+    std::int32_t i = 0;
+    PXL_UNROLL(2)
+    for (; i + kWords <= width; i += kWords) {
+      const V b = O::minU16(O::subsU16(load(in + i), black), bound);
+      const V lo = O::mullo16(b, gain), hi = O::mulhiU16(b, gain);
+      const V g = O::add16(O::template slli16<4>(hi), O::avgU16(O::template srli16<11>(lo), O::zero()));
+      store(out + i, O::minU16(g, white));
+    }
+    Tail::balance(in, out, width, i, l);
+  }
+  // The limit of one column parity's gain, or false where a product could
+  // reach 2^28 - 2048.
+  static bool limitOf(std::uint32_t gain, std::uint32_t white, std::uint32_t& limit) {
+    if (gain >= 65536u) return false;
+    const std::uint64_t need = std::uint64_t{white} * 4096u - 2048u;  // g(b) >= white from here
+    std::uint64_t b = gain == 0 ? 0 : (need + gain - 1) / gain;
+    if (b > 65535u) b = 65535u;
+    if (b * gain + 2048u >= (std::uint64_t{1} << 28)) return false;
+    limit = static_cast<std::uint32_t>(b);
+    return true;
+  }
+
   // The table's row, and the tail form: columns from (even) .. width - 1.
   static void balanceRow(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,
                          const RowLevels& l) {
@@ -70,8 +103,11 @@ struct SimdRows {
   static void balance(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,
                       std::int32_t from, const RowLevels& l) {
     constexpr std::uint32_t kGainOne = 4096;
+    std::uint32_t limit[2];
     if (l.gain[0] == kGainOne && l.gain[1] == kGainOne)
       levelsSpan<false>(in + from, out + from, width - from, l);
+    else if (limitOf(l.gain[0], l.white, limit[0]) && limitOf(l.gain[1], l.white, limit[1]))
+      limitedLevelsSpan(in + from, out + from, width - from, l, limit);
     else
       levelsSpan<true>(in + from, out + from, width - from, l);
   }

@@ -168,9 +168,19 @@ struct SimdStores {
   // 16 * O::kLanes values from p as bytes in order: two vectors whose
   // lanes interleave (lane k of the first holds values 16k .. 16k + 7, of
   // the second 16k + 8 .. 16k + 15), so the pack of the two is in order.
+  PXL_ALWAYS_INLINE static void load2(const std::uint16_t* p, V& y0, V& y1) {
+    y0 = O::load(bytesOf(p), 32);
+    y1 = O::load(bytesOf(p + 8), 32);
+  }
   template <Map8Form Form>
   PXL_ALWAYS_INLINE static V bytes8(const std::uint16_t* p, const Map8<O>& map) {
-    const V y0 = O::load(bytesOf(p), 32), y1 = O::load(bytesOf(p + 8), 32);
+    V y0, y1;
+    load2(p, y0, y1);
+    return bytes8<Form>(y0, y1, map);
+  }
+  // The two vectors of load2 as bytes.
+  template <Map8Form Form>
+  PXL_ALWAYS_INLINE static V bytes8(V y0, V y1, const Map8<O>& map) {
     if constexpr (Form == Map8Form::Identity) return O::packus16(y0, y1);
     else {
       constexpr bool kNarrow = Form != Map8Form::Wide, kShifted = Form != Map8Form::Narrow;
@@ -231,6 +241,90 @@ struct SimdStores {
     Tail::template storePels8<Size, First>(r + i, g + i, b + i,
                                            out + Size * static_cast<std::int64_t>(i), width - i,
                                            scale);
+  }
+
+  // The interior row's colours of 16 * O::kLanes pels from column i, as
+  // bytes: the own colour, the blended green and the missing colour.
+  template <Map8Form Form>
+  PXL_ALWAYS_INLINE static void interiorBytes(const InteriorRows& rows, std::int32_t i,
+                                              const Map8<O>& map, V& first, V& second, V& third) {
+    V a0, a1, b0, b1, c0, c1;
+    load2(rows.own + i, a0, a1);
+    first = bytes8<Form>(a0, a1, map);
+    load2(rows.ownAbove + i, a0, a1);
+    load2(rows.ownBelow + i, b0, b1);
+    third = bytes8<Form>(O::avgU16(a0, b0), O::avgU16(a1, b1), map);
+    load2(rows.greenAbove + i, a0, a1);
+    load2(rows.greenBelow + i, b0, b1);
+    load2(rows.green + i, c0, c1);
+    second = bytes8<Form>(O::avgU16(c0, O::avgU16(a0, b0)), O::avgU16(c1, O::avgU16(a1, b1)), map);
+  }
+  template <int Size, int First, Map8Form Form>
+  static std::int32_t interior8(const InteriorRows& rows, std::uint8_t* out, std::int32_t width,
+                                const Map8<O>& map) {
+    std::int32_t i = 0;
+    PXL_UNROLL(2)
+    for (; i + kBytes <= width; i += kBytes) {
+      V own, green, missing;
+      interiorBytes<Form>(rows, i, map, own, green, missing);
+      const V x = First == 0 ? own : missing, z = First == 0 ? missing : own;
+      if constexpr (Size == 3) O::storeInterleaved3(out + 3 * static_cast<std::int64_t>(i), x, green, z);
+      else O::storeInterleaved4(out + 4 * static_cast<std::int64_t>(i), x, green, z, O::set8(255));
+    }
+    return i;
+  }
+  template <int Size, int First>
+  static void interiorPels8(const InteriorRows& rows, std::uint8_t* out, std::int32_t width,
+                            const OutputScale& scale) {
+    const Map8<O> map(scale.white);
+    std::int32_t i;
+    switch (map8FormOf(scale.white)) {
+      case Map8Form::Identity: i = interior8<Size, First, Map8Form::Identity>(rows, out, width, map); break;
+      case Map8Form::Small: i = interior8<Size, First, Map8Form::Small>(rows, out, width, map); break;
+      case Map8Form::Narrow: i = interior8<Size, First, Map8Form::Narrow>(rows, out, width, map); break;
+      default: i = interior8<Size, First, Map8Form::Wide>(rows, out, width, map); break;
+    }
+    Tail::template interiorPels8<Size, First>(interiorFrom(rows, i),
+                                              out + Size * static_cast<std::int64_t>(i), width - i,
+                                              scale);
+  }
+
+  // One output plane of an interior row: value(i) for i < width, the
+  // columns before the first 16-byte boundary of out and after the last
+  // whole vector by plain stores, the rest by streaming stores.
+  template <typename Value, typename VectorValue>
+  PXL_ALWAYS_INLINE static void streamPlane(std::uint16_t* out, std::int32_t width, Value value,
+                                            VectorValue vectorValue) {
+    const auto misaligned = static_cast<std::int32_t>((reinterpret_cast<std::uintptr_t>(out) & 15u) / 2);
+    std::int32_t i = misaligned == 0 ? 0 : 8 - misaligned;
+    if (i > width) i = width;
+    for (std::int32_t c = 0; c < i; ++c) out[c] = value(c);
+    PXL_UNROLL(2)
+    for (; i + kWords <= width; i += kWords) O::stream16(bytesOf(out + i), 16, vectorValue(i));
+    for (; i < width; ++i) out[i] = value(i);
+  }
+  static void streamInteriorPlanes16(const InteriorRows& rows, std::uint16_t* ownOut,
+                                     std::uint16_t* missingOut, std::uint16_t* greenOut,
+                                     std::int32_t width) {
+    const auto mean = [](std::uint32_t a, std::uint32_t b) {
+      return static_cast<std::uint16_t>((a + b + 1) >> 1);
+    };
+    const auto load = [](const std::uint16_t* p) { return O::load(bytesOf(p), 16); };
+    streamPlane(
+        ownOut, width, [&](std::int32_t i) { return rows.own[i]; },
+        [&](std::int32_t i) { return load(rows.own + i); });
+    streamPlane(
+        missingOut, width, [&](std::int32_t i) { return mean(rows.ownAbove[i], rows.ownBelow[i]); },
+        [&](std::int32_t i) { return O::avgU16(load(rows.ownAbove + i), load(rows.ownBelow + i)); });
+    streamPlane(
+        greenOut, width,
+        [&](std::int32_t i) {
+          return mean(rows.green[i], mean(rows.greenAbove[i], rows.greenBelow[i]));
+        },
+        [&](std::int32_t i) {
+          return O::avgU16(load(rows.green + i),
+                           O::avgU16(load(rows.greenAbove + i), load(rows.greenBelow + i)));
+        });
   }
 
   static void storePlane16(const std::uint16_t* in, std::uint16_t* out, std::int32_t width,

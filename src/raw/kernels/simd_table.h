@@ -26,6 +26,8 @@ struct SimdKernels : SimdUnpack<O, Tail>, SimdRows<O, Tail>, SimdStores<O, Tail>
   using SimdStores<O, Tail>::storePlane8;
   using SimdStores<O, Tail>::storeRGB48;
   using SimdStores<O, Tail>::storePels8;
+  using SimdStores<O, Tail>::interiorPels8;
+  using SimdStores<O, Tail>::streamInteriorPlanes16;
   using SimdColour<O>::gradientRow;
   using SimdColour<O>::matrixRow;
 };
@@ -57,6 +59,14 @@ constexpr KernelTable tableOf() noexcept {
       &K::template storePels8<3, 2>,
       &K::template storePels8<4, 0>,
       &K::template storePels8<4, 2>,
+      {
+          &K::template interiorPels8<3, 0>,
+          &K::template interiorPels8<3, 2>,
+          &K::template interiorPels8<4, 0>,
+          &K::template interiorPels8<4, 2>,
+      },
+      &K::streamInteriorPlanes16,
+      // The curve stays the scalar reference.
       &K::gradientRow,
       &K::matrixRow,
   };

@@ -82,7 +82,19 @@ struct ScalarTail {
                                                      : scalarKernels.storeBGRA32);
     store(r, g, b, out, width, scale);
   }
+  template <int Size, int First>
+  static void interiorPels8(const InteriorRows& rows, std::uint8_t* out, std::int32_t width,
+                            const OutputScale& scale) {
+    if (width > 0) scalarKernels.interiorPels8[(Size == 4 ? 2 : 0) + (First == 0 ? 0 : 1)](
+        rows, out, width, scale);
+  }
 };
+
+// The interior rows from column i on.
+PXL_ALWAYS_INLINE InteriorRows interiorFrom(const InteriorRows& rows, std::int32_t i) noexcept {
+  return InteriorRows{rows.own + i,   rows.ownAbove + i,   rows.ownBelow + i,
+                      rows.green + i, rows.greenAbove + i, rows.greenBelow + i};
+}
 
 // Byte views of 16-bit rows, for the operation sets' loads and stores.
 PXL_ALWAYS_INLINE const std::uint8_t* bytesOf(const std::uint16_t* p) noexcept {

@@ -10,7 +10,10 @@
 //   - split units, for the 12-bit packings on every set: 16 units of three
 //     bytes per lane split into their first, second and third bytes
 //     (splitUnits), two samples of each unit formed by interleaving bytes
-//     and one shift.
+//     and one shift;
+//   - group pairs, for the 10- and 14-bit packings on sets without byte
+//     shuffles: two groups per lane as 64-bit numbers, the samples formed
+//     by 64-bit shifts, masks and a multiply.
 // Where a set has no form for a packing, its table keeps the tail's
 // unpacker. Each step reads only bytes of the row: a step runs while the
 // bytes its loads read lie inside the row, the rest goes to the tail.
@@ -193,6 +196,74 @@ struct Pfnc12Split {
   }
 };
 
+// The 10- and 14-bit packings on sets without byte shuffles, from group
+// pairs: g0 and g1 hold two consecutive groups of four samples, each as
+// one little-endian 64-bit number G (the 8 bytes from the group's first)
+// in the low half of a lane; the samples come out as the lane's eight
+// 16-bit elements, by shifts, masks and one multiply.
+//
+// PFNC 10 and 14: sample j of a group is G >> (Bits * j); a left shift by
+// (16 - Bits) j moves it to element j, and a mask keeps its Bits bits.
+template <int Bits>
+struct PfncPairs {
+  static constexpr int kGroupBytes = Bits / 2;
+  template <typename O>
+  PXL_ALWAYS_INLINE static typename O::V samples(typename O::V g0, typename O::V g1) {
+    using V = typename O::V;
+    constexpr int kMove = 16 - Bits;
+    const V g = O::unpackLo64(g0, g1);
+    const V m = O::template srli64<64 - Bits>(O::set16(-1));  // element 0's bits
+    const V s0 = O::andBits(g, m);
+    const V s1 = O::andBits(O::template slli64<kMove>(g), O::template slli64<16>(m));
+    const V s2 = O::andBits(O::template slli64<2 * kMove>(g), O::template slli64<32>(m));
+    const V s3 = O::andBits(O::template slli64<3 * kMove>(g), O::template slli64<48>(m));
+    return O::orBits(O::orBits(s0, s1), O::orBits(s2, s3));
+  }
+};
+
+// CSI-2 RAW10: the four high bytes of each group (bytes 0 .. 3) to the
+// high bytes of its elements; its low bits byte L (byte 4) copied into all
+// four elements and multiplied by 2^(6 - 2j), so that sample j's two bits
+// are bits 7 and 6 of element j; one shift joins them under the high bits.
+struct Csi2Raw10Pairs {
+  static constexpr int kGroupBytes = 5;
+  static constexpr Words8 kShift = words8([](int k) { return 1 << (6 - 2 * (k % 4)); });
+  template <typename O>
+  PXL_ALWAYS_INLINE static typename O::V samples(typename O::V g0, typename O::V g1) {
+    using V = typename O::V;
+    // Bytes 0 .. 3 the first group's high bytes, 4 .. 7 the second's,
+    // 8 and 12 their low bits bytes.
+    const V v = O::unpackLo32(g0, g1);
+    const V high = O::unpackLo8(O::zero(), v);
+    V low = O::andBits(O::unpackHi8(v, O::zero()), O::template srli64<48>(O::set16(-1)));
+    low = O::orBits(low, O::template slli64<16>(low));
+    low = O::orBits(low, O::template slli64<32>(low));
+    low = O::andBits(
+        O::mullo16(low, O::broadcast16(reinterpret_cast<const std::uint8_t*>(kShift.word))),
+        O::set16(0xC0));
+    return O::template srli16<6>(O::orBits(high, low));
+  }
+};
+
+// CSI-2 RAW14: the high bytes as for RAW10, shifted down by two; the low
+// field F (bytes 4 .. 6, G >> 32) gives sample j its bits F >> 6j, moved
+// to element j by a left shift of 10 j (16 j - 6 j) and masked.
+struct Csi2Raw14Pairs {
+  static constexpr int kGroupBytes = 7;
+  template <typename O>
+  PXL_ALWAYS_INLINE static typename O::V samples(typename O::V g0, typename O::V g1) {
+    using V = typename O::V;
+    const V high = O::template srli16<2>(O::unpackLo8(O::zero(), O::unpackLo32(g0, g1)));
+    const V f = O::template srli64<32>(O::unpackLo64(g0, g1));
+    const V m = O::template srli64<58>(O::set16(-1));  // element 0's six bits
+    const V l0 = O::andBits(f, m);
+    const V l1 = O::andBits(O::template slli64<10>(f), O::template slli64<16>(m));
+    const V l2 = O::andBits(O::template slli64<20>(f), O::template slli64<32>(m));
+    const V l3 = O::andBits(O::template slli64<30>(f), O::template slli64<48>(m));
+    return O::orBits(O::orBits(high, O::orBits(l0, l1)), O::orBits(l2, l3));
+  }
+};
+
 // Whether the set splits units with one structure load (Advanced SIMD).
 template <typename O>
 constexpr bool kSplitLoads = requires { O::kStructureLoads; };
@@ -247,6 +318,29 @@ struct SimdUnpack {
     Tail::template unpack<U>(src + at, width - i, bits, out + i);
   }
 
+  // Eight samples per lane from two groups of four (Pairs::kGroupBytes
+  // bytes each); each group's load reads 8 bytes.
+  template <int U, int Bits, typename Pairs>
+  static void pairs(const std::uint8_t* src, std::int32_t width, std::uint32_t bits,
+                    std::uint16_t* out) {
+    constexpr std::int64_t kPairBytes = 2 * std::int64_t{Pairs::kGroupBytes};
+    constexpr std::int64_t kStepBytes = kPairBytes * O::kLanes;
+    constexpr std::int64_t kReadBytes = kPairBytes * (O::kLanes - 1) + Pairs::kGroupBytes + 8;
+    const std::int64_t rowBytes = std::int64_t{width} * Bits / 8;
+    const std::int64_t bySamples = width / kWords;
+    const std::int64_t byBytes = rowBytes < kReadBytes ? 0 : (rowBytes - kReadBytes) / kStepBytes + 1;
+    const std::int64_t steps = bySamples < byBytes ? bySamples : byBytes;
+    PXL_UNROLL(2)
+    for (std::int64_t k = 0; k < steps; ++k) {
+      const std::uint8_t* p = src + k * kStepBytes;
+      O::store16(bytesOf(out + k * kWords), 16,
+                 Pairs::template samples<O>(O::load8(p, kPairBytes),
+                                            O::load8(p + Pairs::kGroupBytes, kPairBytes)));
+    }
+    const auto i = static_cast<std::int32_t>(steps * kWords);
+    Tail::template unpack<U>(src + steps * kStepBytes, width - i, bits, out + i);
+  }
+
   // 32 samples per lane from 48 bytes.
   template <int U, typename Split>
   static void split(const std::uint8_t* src, std::int32_t width, std::uint32_t bits,
@@ -296,6 +390,10 @@ struct SimdUnpack {
       if constexpr (U == kUnpackCsi2Raw12) split<U, Csi2Raw12Split>(src, width, bits, out);
       else if constexpr (U == kUnpackPfnc12) split<U, Pfnc12Split>(src, width, bits, out);
       else if constexpr (U == kUnpackGige12) split<U, Gige12Split>(src, width, bits, out);
+      else if constexpr (U == kUnpackCsi2Raw10) pairs<U, 10, Csi2Raw10Pairs>(src, width, bits, out);
+      else if constexpr (U == kUnpackCsi2Raw14) pairs<U, 14, Csi2Raw14Pairs>(src, width, bits, out);
+      else if constexpr (U == kUnpackPfnc10) pairs<U, 10, PfncPairs<10>>(src, width, bits, out);
+      else if constexpr (U == kUnpackPfnc14) pairs<U, 14, PfncPairs<14>>(src, width, bits, out);
       else Tail::template unpack<U>(src, width, bits, out);
     }
   }

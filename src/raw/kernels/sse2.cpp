@@ -1,7 +1,7 @@
 // The SSE2 raw kernels: eight 16-bit elements per vector, the scalar
-// reference for the tails. SSE2 has no byte shuffle, so the packings other
-// than the 12-bit ones and the 16-bit words unpack with the scalar
-// reference.
+// reference for the tails. SSE2 has no byte shuffle: the 12-bit packings
+// unpack from split units, the 10- and 14-bit ones from group pairs
+// (simd_unpack.h).
 #include "frame/compiler.h"
 
 #if PXL_ARCH_X86_64

@@ -4,7 +4,11 @@
 // time; each vector of the current row and each vector of vertical means
 // is formed once, and the neighbour columns come from the vectors before
 // and after by byte alignment, so every chunk carries the previous one
-// along. Lanes alternate between the two site kinds, and a lane mask picks
+// along. A row ends by the tail rule (frame/simd/walk.h): when its width
+// is not a multiple of the vector, one more vector moved back to end at
+// the row's end (atEnd), which converts a few columns again, with the same
+// bytes: every plane row is written from the source rows alone. Lanes
+// alternate between the two site kinds, and a lane mask picks
 // each plane's value: no lane tests its kind. Internal linkage, like the
 // operation sets: each kernel file instantiates its own copy.
 #pragma once
@@ -12,7 +16,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "frame/compiler.h"
 #if PXL_ARCH_ARM64
@@ -200,7 +203,7 @@ class VectorRowWriter {
 
   VectorRowWriter(const BalanceTables& tables, bool ownColourFirst,
                   const BalancedRowSource& source, const BalancedRowPlanes& planes) noexcept
-      : tables_(tables), source_(source), planes_(planes) {
+      : tables_(tables), source_(source), planes_(planes), ownColourFirst_(ownColourFirst) {
     constexpr int own = RedRow ? kRedIndex : kBlueIndex;
     constexpr int missing = RedRow ? kBlueIndex : kRedIndex;
     const bool first = ownColourFirst;
@@ -243,27 +246,25 @@ class VectorRowWriter {
       before = after;
       here = next;
     }
-    // 0 to kColumns - 1 columns remain after `here`. They go through a
-    // small copy of the rows, followed by the mirrored column width - 2 in
-    // place of column width, so nothing past the row is read.
-    const std::ptrdiff_t rest = width - c - kColumns;
-    alignas(32) std::uint8_t copy[3][kColumns] = {};
-    const std::uint8_t* rows[3] = {source_.above, source_.row, source_.below};
-    for (int r = 0; r < 3; ++r) {
-      std::memcpy(copy[r], rows[r] + c + kColumns, static_cast<std::size_t>(rest));
-      copy[r][rest] = rows[r][width - 2];
+    // 0 to kColumns - 1 columns remain after `here`, the row's last whole
+    // vector. The last column's right neighbour mirrors column width - 2.
+    if (width - c == kColumns) {
+      write(c, emit(before, here, linksOf(here, mirroredEnd(here))));
+      return;
     }
-    const Chunk last = load(copy[0], copy[1], copy[2], 0);
-    const Links after = linksOf(here, last);
-    write(c, emit(before, here, after));
-    if (rest == 0) return;
-    const Chunk none{O::zero(), O::zero()};  // columns past the row
-    alignas(32) std::uint8_t out[4][kColumns];
-    std::uint8_t* const outRows[4] = {out[0], out[1], out[2], out[3]};
-    store(outRows, 0, emit(after, last, linksOf(last, none)));
-    std::uint8_t* const planes[4] = {planes_.r, planes_.g, planes_.b, planes_.i};
-    for (int p = 0; p < 4; ++p)
-      std::memcpy(planes[p] + c + kColumns, out[p], static_cast<std::size_t>(rest));
+    // Otherwise `here` goes out with a stand-in for its last column's right
+    // neighbour (column c + kColumns, in the row), and the row ends with
+    // one vector moved back to end at the row's end, written after it: it
+    // converts that column again, and every other column it shares with
+    // `here`, from the source rows alone.
+    write(c, emit(before, here, linksOf(here, mirroredEnd(here))));
+    const std::ptrdiff_t last = width - kColumns;
+    if ((last & 1) == 0) {
+      atEnd(last);
+    } else {
+      // An odd start puts each column at the other parity of its vector.
+      VectorRowWriter(tables_, !ownColourFirst_, source_, planes_).atEnd(last);
+    }
   }
 
  private:
@@ -303,6 +304,24 @@ class VectorRowWriter {
   // that, as the vector before x, it lends column 0 the column 1.
   PXL_ALWAYS_INLINE static V mirrored(V x) noexcept {
     return O::template shiftBytesUp<14>(O::template alignLanes<O::kLanes - 1>(x, x));
+  }
+  // A chunk whose lane 0 holds column width - 2 of `last`, the row's last
+  // kColumns columns, at byte 0, so that, as the chunk after `last`, it
+  // lends the last column the column width - 2.
+  PXL_ALWAYS_INLINE static Chunk mirroredEnd(const Chunk& last) noexcept {
+    const auto end = [](V x) {
+      return O::template shiftBytesDown<14>(O::template alignLanes<O::kLanes - 1>(x, x));
+    };
+    return {end(last.sample), end(last.vertical)};
+  }
+
+  // Columns last .. last + kColumns - 1, the row's end (kColumns <= last):
+  // the vector before them lends the first its left neighbour, and the
+  // last column's right neighbour mirrors column width - 2.
+  void atEnd(std::ptrdiff_t last) const noexcept {
+    const Chunk previous = load(source_.above, source_.row, source_.below, last - kColumns);
+    const Chunk here = load(source_.above, source_.row, source_.below, last);
+    write(last, emit(linksOf(previous, here), here, linksOf(here, mirroredEnd(here))));
   }
 
   // Lane k of `here` with lane k - 1 and k + 1.
@@ -381,6 +400,7 @@ class VectorRowWriter {
   // passed, and local copies let the compiler keep these in registers.
   const BalancedRowSource source_;
   const BalancedRowPlanes planes_;
+  bool ownColourFirst_;
   Gains rowGains_, pairGains_;
   V ownSites_;
   V weights_[3];
